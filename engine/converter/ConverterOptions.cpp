@@ -972,57 +972,54 @@ const char* TargetGopSize(TargetNorm norm)
     return norm == kTargetPal ? "15" : "18";
 }
 
-void SetVcdTarget(TargetNorm norm)
+// A disc format's preset: its codecs, its picture size by norm, its rate control and its sound.
+// Numbers that the options take as text are written as the option would be given.
+struct DiscTarget
 {
-    OptVideoCodec("mpeg1video");
-    OptAudioCodec("mp2");
-    OptFormat("vcd");
-    OptFrameSize(norm == kTargetPal ? "352x288" : "352x240");
-    OptFrameRate(kTargetRates[norm]);
-    SetTargetVideoOption("g", TargetGopSize(norm));
-    SetTargetVideoOption("b", "1150000");
-    SetTargetVideoOption("maxrate", "1150000");
-    SetTargetVideoOption("minrate", "1150000");
-    SetTargetVideoOption("bufsize", "327680");
-    SetTargetAudioOption("b", "224000");
-    g_state.audioSampleRate = 44100;
-    g_state.audioChannels = 2;
-    SetTargetFormatOption("packetsize", "2324");
-    g_state.muxPreload = 0.44f;
-}
+    const char* name; // the target's and its container's name
+    const char* videoCodec;
+    const char* audioCodec;
+    const char* palSize;
+    const char* ntscSize; // NTSC's and film's
+    const char* bitRate;
+    const char* maxRate;
+    const char* minRate;
+    const char* bufferSize;
+    const char* audioBitRate;
+    int sampleRate;
+    int channels; // 0: as the source or the options give them
+    const char* packetSize;
+    float muxPreload; // seconds; 0: as the options give it
+};
 
-void SetSvcdTarget(TargetNorm norm)
-{
-    OptVideoCodec("mpeg2video");
-    OptAudioCodec("mp2");
-    OptFormat("svcd");
-    OptFrameSize(norm == kTargetPal ? "480x576" : "480x480");
-    OptFrameRate(kTargetRates[norm]);
-    SetTargetVideoOption("g", TargetGopSize(norm));
-    SetTargetVideoOption("b", "2040000");
-    SetTargetVideoOption("maxrate", "2516000");
-    SetTargetVideoOption("minrate", "0");
-    SetTargetVideoOption("bufsize", "1835008");
-    SetTargetAudioOption("b", "224000");
-    g_state.audioSampleRate = 44100;
-    SetTargetFormatOption("packetsize", "2324");
-}
+const DiscTarget kDiscTargets[] = {
+    {"vcd", "mpeg1video", "mp2", "352x288", "352x240", "1150000", "1150000", "1150000", "327680", "224000", 44100, 2,
+     "2324", 0.44f},
+    {"svcd", "mpeg2video", "mp2", "480x576", "480x480", "2040000", "2516000", "0", "1835008", "224000", 44100, 0,
+     "2324", 0.0f},
+    {"dvd", "mpeg2video", "ac3", "720x576", "720x480", "6000000", "9000000", "0", "1835008", "448000", 48000, 0, "2048",
+     0.0f},
+};
 
-void SetDvdTarget(TargetNorm norm)
+void SetDiscTarget(const DiscTarget& disc, TargetNorm norm)
 {
-    OptVideoCodec("mpeg2video");
-    OptAudioCodec("ac3");
-    OptFormat("dvd");
-    OptFrameSize(norm == kTargetPal ? "720x576" : "720x480");
+    OptVideoCodec(disc.videoCodec);
+    OptAudioCodec(disc.audioCodec);
+    OptFormat(disc.name);
+    OptFrameSize(norm == kTargetPal ? disc.palSize : disc.ntscSize);
     OptFrameRate(kTargetRates[norm]);
     SetTargetVideoOption("g", TargetGopSize(norm));
-    SetTargetVideoOption("b", "6000000");
-    SetTargetVideoOption("maxrate", "9000000");
-    SetTargetVideoOption("minrate", "0");
-    SetTargetVideoOption("bufsize", "1835008");
-    SetTargetFormatOption("packetsize", "2048");
-    SetTargetAudioOption("b", "448000");
-    g_state.audioSampleRate = 48000;
+    SetTargetVideoOption("b", disc.bitRate);
+    SetTargetVideoOption("maxrate", disc.maxRate);
+    SetTargetVideoOption("minrate", disc.minRate);
+    SetTargetVideoOption("bufsize", disc.bufferSize);
+    SetTargetAudioOption("b", disc.audioBitRate);
+    g_state.audioSampleRate = disc.sampleRate;
+    if (disc.channels)
+        g_state.audioChannels = disc.channels;
+    SetTargetFormatOption("packetsize", disc.packetSize);
+    if (disc.muxPreload > 0.0f)
+        g_state.muxPreload = disc.muxPreload;
 }
 
 // "dv", "dv50" and the like: DV's sizes and pixel formats by norm.
@@ -1049,13 +1046,13 @@ void OptTarget(const char* arg)
         ConverterMessage("or set a framerate with \"-r xxx\".\n");
         Fail();
     }
-    if (!strcmp(arg, "vcd"))
-        SetVcdTarget(norm);
-    else if (!strcmp(arg, "svcd"))
-        SetSvcdTarget(norm);
-    else if (!strcmp(arg, "dvd"))
-        SetDvdTarget(norm);
-    else if (!strncmp(arg, "dv", 2))
+    for (const DiscTarget& disc : kDiscTargets)
+        if (!strcmp(arg, disc.name))
+        {
+            SetDiscTarget(disc, norm);
+            return;
+        }
+    if (!strncmp(arg, "dv", 2))
         SetDvTarget(norm, arg);
     else
     {
