@@ -78,6 +78,8 @@ class CWVPMarkupContext
     // none), with its enter and leave events; the hover element.
     CWVPMarkupInputElement* UpdateHover(CWVPMarkupUIElement* root, int x, int y);
     void SetHoverElement(CWVPMarkupInputElement* element, int x, int y);
+    // Asks for the window's WM_MOUSELEAVE, posted at once where the pointer is not over it.
+    void TrackLeave();
     BOOL HandleSetCursor();
     BOOL HandleMouseWheel(int delta);
     BOOL HandleMouseButton(UINT message, WPARAM wParam, LPARAM lParam);

@@ -55,6 +55,13 @@ const ButtonRoute kButtonRoutes[] = {
     {WM_RBUTTONUP, &CWVPMarkupInputElement::s_pMouseRightButtonUpEvent, &CWVPMarkupInputElement::OnMouseRightButtonUp},
 };
 
+// Whether the window will be told when the pointer leaves it.
+bool LeaveTracked(HWND hwnd)
+{
+    TRACKMOUSEEVENT query = {sizeof(query), TME_QUERY, nullptr, 0};
+    return ::TrackMouseEvent(&query) && query.hwndTrack == hwnd && (query.dwFlags & TME_LEAVE);
+}
+
 // Raises the event on each element of the chain and, while it stays unhandled, calls the element's
 // own handler; the route ends at the first element that handles it.
 void RouteMouseEvent(CWVPMarkupContext::CInputElementCollection& chain, CWVPMarkupMouseEventArgs* args,
@@ -78,9 +85,12 @@ BOOL CWVPMarkupContext::OnWndMsg(CWVPMarkupUIElement* root, UINT message, WPARAM
         return FALSE;
     CContextHold hold(this);
 
+    // Under a capture every move comes to the window, off it too, and moves the hover: a leave says
+    // nothing more then. Wine can send one as a press takes the capture with the pointer still on
+    // the element, which would let go of the press and lose its click.
     if (message == WM_MOUSEMOVE && root)
         HandleMouseMove(root, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-    else if (message == WM_DESTROY || message == WM_MOUSELEAVE)
+    else if (message == WM_DESTROY || (message == WM_MOUSELEAVE && !m_pCapturedElement))
         SetHoverElement(nullptr, -1, -1);
 
     if (((message >= WM_MOUSEFIRST && message <= WM_MOUSEWHEEL) || message == WM_MOUSELEAVE) && m_pTooltipContext)
@@ -179,15 +189,25 @@ CWVPMarkupInputElement* CWVPMarkupContext::UpdateHover(CWVPMarkupUIElement* root
     if (hit != m_pHoverElement)
     {
         SetHoverElement(hit, x, y);
-        if (m_pHoverElement)
-        {
-            TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_hWnd, 0};
-            ::TrackMouseEvent(&track);
-        }
         if (!HandleSetCursor())
             ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
     }
+    // While an element is under the mouse the window waits for its leave: asked when the element
+    // came, and again after a leave that a capture set aside (each leave ends Wine's tracking).
+    if (m_pHoverElement && !LeaveTracked(m_hWnd))
+        TrackLeave();
     return m_pHoverElement;
+}
+
+void CWVPMarkupContext::TrackLeave()
+{
+    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_hWnd, 0};
+    ::TrackMouseEvent(&track);
+    // Asked once the pointer has left the window (a busy thread takes a move late), Wine tracks
+    // nothing and no leave would ever come: the element would stay under the mouse. The leave is
+    // posted here then.
+    if (!LeaveTracked(m_hWnd))
+        ::PostMessageW(m_hWnd, WM_MOUSELEAVE, 0, 0);
 }
 
 void CWVPMarkupContext::SetHoverElement(CWVPMarkupInputElement* element, int x, int y)

@@ -205,17 +205,38 @@ class MarkupInputRouting : public ::testing::Test
         return at;
     }
     // Moves from one point to another while a log is watched: a late motion of an earlier place on
-    // the way makes the step run again from the first point, with the log cleared. A log that keeps
-    // only the last message's events holds the step from the first point to the second either way.
+    // the way makes the step run again from the first point, with the log cleared. The host's last
+    // move may be one it took at that point before (the host takes no move while the pointer is
+    // outside the window), so the step goes by what the context has under the mouse: it starts
+    // once the first point's element is (none outside; otherwise the pointer goes a pixel aside and
+    // back, which the host takes as moves), and ends inside once the second point's element is. A
+    // late leave or move of the way there, taken before the log was cleared, would leave the log
+    // without the step's events. A log that keeps only the last message's events holds the step
+    // from the first point to the second either way.
     void MoveWatched(POINT from, POINT to, std::string& log)
     {
         for (int attempt = 0; attempt < 5; ++attempt)
         {
             MoveScreen(from);
+            if (context->GetHoverElement() != ElementAt(from))
+            {
+                MoveScreen({from.x + 1, from.y});
+                continue;
+            }
             log.clear();
-            if (MoveScreen(to))
+            if (MoveScreen(to) &&
+                (!ElementAt(to) || PumpUntil([&] { return context->GetHoverElement() == ElementAt(to); })))
                 return;
         }
+    }
+    // The element that a move to the screen point puts under the mouse; null outside the window.
+    CWVPMarkupInputElement* ElementAt(POINT at)
+    {
+        POINT client = at;
+        ::ScreenToClient(host, &client);
+        RECT rc;
+        ::GetClientRect(host, &rc);
+        return g_root && ::PtInRect(&rc, client) ? g_root->InputHitTest(client) : nullptr;
     }
     // Moves onto the middle of an element.
     void MoveOnto(CWVPMarkupInputElement* element)
@@ -331,6 +352,35 @@ TEST_F(MarkupInputRouting, EnterAndLeaveFollowTheChangedPartOfTheChain)
     log->Release();
 }
 
+// A move that the window takes only after the pointer has left it (its thread was busy) asks for
+// the leave where the pointer no longer is: Wine then tracks nothing and sends no leave, and the
+// element the move entered would stay under the mouse. The leave waits in the queue at once.
+TEST_F(MarkupInputRouting, AMoveTakenAfterThePointerLeftIsLeft)
+{
+    CWVPMarkupUIElement* panel =
+        Show(L"<StackPanel Background=\"White\"><Button><Rectangle Width=\"60\" Height=\"20\" Fill=\"Red\"/>"
+             L"</Button></StackPanel>");
+    ASSERT_NE(nullptr, panel);
+    CWVPMarkupInputElement* button = Child(panel, 0);
+    EventLog* log = new EventLog();
+    log->Listen(button, "button",
+                {CWVPMarkupInputElement::s_pMouseEnterEvent, CWVPMarkupInputElement::s_pMouseLeaveEvent});
+    POINT cursor;
+    ASSERT_TRUE(::GetCursorPos(&cursor));
+    ASSERT_NE(host, ::WindowFromPoint(cursor)) << "the pointer rests outside the window (SetUp)";
+    POINT late = ScreenPoint(button);
+    ::ScreenToClient(host, &late);
+    ::SendMessageW(host, WM_MOUSEMOVE, 0, MAKELPARAM(late.x, late.y));
+    EXPECT_TRUE(MouseOver(button));
+    MSG leave;
+    EXPECT_TRUE(::PeekMessageW(&leave, host, WM_MOUSELEAVE, WM_MOUSELEAVE, PM_NOREMOVE));
+    Pump();
+    EXPECT_EQ(nullptr, context->GetHoverElement());
+    EXPECT_FALSE(MouseOver(button));
+    EXPECT_EQ("MouseEnter:button MouseLeave:button ", log->text);
+    log->Release();
+}
+
 // A click needs the release inside the button: a press dragged out and released outside gives
 // none, one dragged out and back gives one; the button shows pressed only while the pointer is on it.
 TEST_F(MarkupInputRouting, ClickOnlyOnAReleaseInsideTheButton)
@@ -361,6 +411,8 @@ TEST_F(MarkupInputRouting, ClickOnlyOnAReleaseInsideTheButton)
         // The window system's leave tracking can send its leave after the pointer came back (late,
         // after a capture ends): the pointer has not moved, and the press still finds the button.
         {"ildu", "0010", "Click:button "},
+        // Wine can also send a leave as the press takes the capture, the pointer still on the button.
+        {"idlu", "0110", "Click:button "},
         {"idoiulidu", "010100010", "Click:button Click:button "},
     };
     for (const Case& c : cases)
