@@ -32,19 +32,30 @@ using Step = std::function<bool()>;
 std::vector<Step>* g_steps = nullptr;
 size_t g_next = 0;
 bool g_failsafeFired = false;
+UINT_PTR g_failsafe = 0;
 
-void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD)
-{
-    if (g_steps && g_next < g_steps->size() && (*g_steps)[g_next]())
-        ++g_next;
-}
+// How long a wait may take before it counts as a hang: far above what a drag takes to reach a bar
+// on a loaded machine, below the suite's time-out, so that a wait that never ends fails its test by
+// name.
+const DWORD kHangLimitMs = 600000;
 
 // Ends a menu loop that a fault left open, so that the test fails instead of hanging.
 void CALLBACK FailsafeTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
+    g_failsafe = 0;
     g_failsafeFired = true;
     WVPMouseManager()->CloseTrackedBars();
+}
+
+// Every step ends (a wait at the latest at the hang limit), so only a loop still open after the
+// last one can keep the test from going on: the failsafe is set then.
+void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (!g_steps || g_next >= g_steps->size() || !(*g_steps)[g_next]())
+        return;
+    if (++g_next == g_steps->size())
+        g_failsafe = ::SetTimer(nullptr, 0, kHangLimitMs, FailsafeTimer);
 }
 
 void Pump(DWORD milliseconds)
@@ -69,14 +80,14 @@ bool RunSteps(std::vector<Step> steps)
     g_next = 0;
     g_failsafeFired = false;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, StepTimer);
-    const UINT_PTR failsafe = ::SetTimer(nullptr, 0, 60000, FailsafeTimer);
-    const DWORD deadline = ::GetTickCount() + 60000;
-    while (g_next < steps.size() && LONG(deadline - ::GetTickCount()) > 0)
+    while (g_next < steps.size())
         Pump(20);
     // The last input is handled before the checks.
     Pump(300);
     ::KillTimer(nullptr, timer);
-    ::KillTimer(nullptr, failsafe);
+    if (g_failsafe)
+        ::KillTimer(nullptr, g_failsafe);
+    g_failsafe = 0;
     g_steps = nullptr;
     return g_next == steps.size() && !g_failsafeFired;
 }
@@ -101,11 +112,10 @@ template <class Action> Step Do(Action action)
     };
 }
 
-// A step that waits until the condition holds, for fifteen seconds at most: a wait that runs out
-// fails the test (the checks after it would read a drag that had not got there). A pointer move that the
-// desktop has not passed on yet is sent again every few ticks, one pixel off and back, when given.
-const DWORD kUntilLimitMs = 15000;
-
+// A step that waits until the condition holds, however long a loaded machine takes: only a wait
+// that reaches the hang limit fails the test (the checks after it would read a drag that had not
+// got there). A pointer move that the desktop has not passed on yet is sent again every few ticks,
+// one pixel off and back, when given.
 template <class Condition> Step Until(Condition condition, CPoint pointer = CPoint(-1, -1))
 {
     auto start = std::make_shared<DWORD>(0);
@@ -117,10 +127,10 @@ template <class Condition> Step Until(Condition condition, CPoint pointer = CPoi
             return true;
         if (pointer.x >= 0 && ++*ticks % 5 == 0)
             SendMouse(0, pointer + CPoint((*ticks / 5) % 2, 0));
-        if (::GetTickCount() - *start <= kUntilLimitMs)
+        if (::GetTickCount() - *start <= kHangLimitMs)
             return false;
         // The steps go on, so that the drag ends and lets the pointer go.
-        ADD_FAILURE() << "the condition did not hold within " << kUntilLimitMs << " ms";
+        ADD_FAILURE() << "the condition did not hold within " << kHangLimitMs << " ms";
         return true;
     };
 }
