@@ -18,11 +18,28 @@ for t in WorkerThreadFaults:5:'access violation \(exception c0000005\) at .* on 
     GuardedWorkFaultsInsideTheAllocator:134:"fault inside the C library's memory allocator \(exception c0000005\)" \
     GuardedWorkAborts:134:'abort in the C library .* \(exception 80000101\)'; do
     IFS=: read -r t want crash <<<"$t"
-    start=$(date +%s)
-    out="$(timeout -k 5 "$limit" bash "$runner" "$probe" --gtest_also_run_disabled_tests \
-        --gtest_filter="CrashProbe.DISABLED_$t" 2>&1)"
-    rc=$?
-    took=$(($(date +%s) - start))
+    # A Wine start that dies before the program's own code runs ends with status 1 too, with Wine's
+    # line for the runner's (a process start must hold at any load): only a run in which the probe's
+    # test began, or one that hangs, says how the fault ends, and a start that died is made again.
+    answered=0
+    for attempt in 1 2 3; do
+        start=$(date +%s)
+        out="$(timeout -k 5 "$limit" bash "$runner" "$probe" --gtest_also_run_disabled_tests \
+            --gtest_filter="CrashProbe.DISABLED_$t" 2>&1)"
+        rc=$?
+        took=$(($(date +%s) - start))
+        if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ] || grep -qF "[ RUN      ] CrashProbe.DISABLED_$t" <<<"$out"; then
+            answered=1
+            break
+        fi
+        echo "note $t: start $attempt of 3 ended with status $rc before the test began:"
+        echo "$out"
+    done
+    if [ "$answered" = 0 ]; then
+        echo "FAIL $t: the program's test did not begin in three starts"
+        fails=$((fails + 1))
+        continue
+    fi
     if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
         echo "FAIL $t: the program had not ended after $limit s:"
         echo "$out"
