@@ -628,42 +628,10 @@ bool TakeDividedSoundFrame(TranscodeRun* run, OutputStreamRecord* ost, InputStre
     return true;
 }
 
-// Where the silence that fills a pause of copied sound up to `end` (microseconds of the part) ends,
-// in the stream's time base. Sound alone: on whole frames counted from where the pause began
-// (CFFMpegEncoder::m_copiedSoundEnd), so that the parts a pause spans add up to the whole output's
-// silence, however finely the target counts its sound's time (AVI counts whole frames).
-static int64_t PauseFillEnd(const TranscodeRun* run, const OutputStreamRecord* ost, int64_t end)
-{
-    const AVRational base = ost->stream->time_base;
-    const int64_t target = av_rescale_q(end, AV_TIME_BASE_Q, base);
-    const CFFMpegEncoder* job = run->job;
-    const int64_t frame = CopiedFrameTicks(ost);
-    if (OutputsPictures(run) || job->m_copiedSoundEnd < 0 || frame <= 0)
-        return target;
-    const int64_t written = CopiedSoundEndTicks(ost);
-    const double frameSeconds = frame * av_q2d(base), start = job->m_segmentStartOffset;
-    const double from = start + written * av_q2d(base), pause = job->m_copiedSoundEnd;
-    const int64_t frames =
-        llrint(floor((start + end / 1e6 - pause) / frameSeconds + 0.5) - floor((from - pause) / frameSeconds + 0.5));
-    return written + std::max<int64_t>(0, frames) * frame;
-}
-
 void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty, bool cutInAPause)
 {
-    // Copied sound that pauses up to the cut is filled to it where the target keeps no times for
-    // its sound: the cut waits for copied streams to reach it, so none of the part's sound is to come.
-    // Sound alone is cut where it resumes: the part is filled up to its length, no further.
     if (!onlyEmpty && run->job)
-    {
-        int64_t end = llrint(outputSeconds * AV_TIME_BASE);
-        if (!OutputsPictures(run))
-            end = std::min(end, run->context->recordingTime);
-        // Sound left out for a change of its codec is filled where the copied codec comes back.
-        for (OutputStreamRecord* ost : run->outputStreams)
-            if (!ost->encodingNeeded && ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
-                !ost->copiedCodecLost)
-                FillCopiedSoundGap(run, ost, PauseFillEnd(run, ost, end), false, cutInAPause);
-    }
+        FillCopiedSoundToSegmentEnd(run, outputSeconds, cutInAPause);
     for (OutputStreamRecord* ost : run->outputStreams)
     {
         AVCodecContext* enc = ost->encoder;

@@ -28,8 +28,9 @@ void TrimSoundToSegmentEnd(TranscodeRun* run, double outputSeconds);
 // The segment ends at outputSeconds of its own: an encoded sound stream whose sound falls short of
 // it (the source's sound pauses for longer than the end can wait, or it stopped) is filled with
 // silence up to it, and the log says where. With onlyEmpty, only a sound stream that has nothing
-// yet (a part that lies wholly after the source's sound stopped) is filled. With cutInAPause, the
-// segment was cut inside a pause of its copied sound: the gap up to the end is filled however short.
+// yet (a part that lies wholly after the source's sound stopped) is filled. Else copied sound is
+// filled too (FillCopiedSoundToSegmentEnd, with cutInAPause: the segment was cut inside a pause of
+// its copied sound, and the gap up to the end is filled however short).
 void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty, bool cutInAPause = false);
 
 void EncodeAudio(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVFrame* samples);

@@ -1,7 +1,7 @@
-// Stream copy: packets copied to the outputs on their own times; copied sound's gaps, pauses and
-// late start filled with silent frames of its codec where the target keeps no times for its sound,
-// damaged ADTS frames left out, PCM cut at the very sample, and copies held until a split's cut is
-// known.
+// Stream copy: packets copied to the outputs on their own times; copied sound's gaps, pauses (up to
+// a part's end too) and late start filled with silent frames of its codec where the target keeps no
+// times for its sound, damaged ADTS frames left out, PCM cut at the very sample, and copies held
+// until a split's cut is known.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -540,6 +540,37 @@ void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts,
                      part.c_str(), part.empty() ? "" : ": ", from, to, part.empty() ? "" : " of this part",
                      static_cast<long long>(frames), change.copiedCodec.c_str(), file->oformat->name,
                      change.otherCodec.c_str());
+}
+
+// Where the silence that fills a pause of copied sound up to `end` (microseconds of the part) ends,
+// in the stream's time base. Sound alone: on whole frames counted from where the pause began
+// (CFFMpegEncoder::m_copiedSoundEnd), so that the parts a pause spans add up to the whole output's
+// silence, however finely the target counts its sound's time (AVI counts whole frames).
+static int64_t PauseFillEnd(const TranscodeRun* run, const OutputStreamRecord* ost, int64_t end)
+{
+    const AVRational base = ost->stream->time_base;
+    const int64_t target = av_rescale_q(end, AV_TIME_BASE_Q, base);
+    const CFFMpegEncoder* job = run->job;
+    const int64_t frame = CopiedFrameTicks(ost);
+    if (OutputsPictures(run) || job->m_copiedSoundEnd < 0 || frame <= 0)
+        return target;
+    const int64_t written = CopiedSoundEndTicks(ost);
+    const double frameSeconds = frame * av_q2d(base), start = job->m_segmentStartOffset;
+    const double from = start + written * av_q2d(base), pause = job->m_copiedSoundEnd;
+    const int64_t frames =
+        llrint(floor((start + end / 1e6 - pause) / frameSeconds + 0.5) - floor((from - pause) / frameSeconds + 0.5));
+    return written + std::max<int64_t>(0, frames) * frame;
+}
+
+void FillCopiedSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool cutInAPause)
+{
+    int64_t end = llrint(outputSeconds * AV_TIME_BASE);
+    if (!OutputsPictures(run))
+        end = std::min(end, run->context->recordingTime);
+    // Sound left out for a change of its codec is filled where the copied codec comes back.
+    for (OutputStreamRecord* ost : run->outputStreams)
+        if (!ost->encodingNeeded && ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !ost->copiedCodecLost)
+            FillCopiedSoundGap(run, ost, PauseFillEnd(run, ost, end), false, cutInAPause);
 }
 
 // The fixed part of an ADTS frame header (profile, rate, channels), or -1 where the packet does not

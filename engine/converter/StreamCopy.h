@@ -1,5 +1,6 @@
 // Stream copy in the transcode loop (StreamCopy.cpp): packets copied to the outputs, copied sound's
-// gaps filled and its damaged frames left out, and copies held until a split's cut is known.
+// gaps filled (also up to a part's end) and its damaged frames left out, and copies held until a
+// split's cut is known.
 #pragma once
 
 #include <stdint.h>
@@ -79,6 +80,13 @@ void CutPcmBefore(AVPacket* packet, const AVStream* stream, int64_t start);
 // pictures begin. A part's end that was cut inside a pause (inAPause) fills the part's share of it
 // however short: the rest of the pause follows in the next part.
 void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts, bool cameBack, bool inAPause = false);
+
+// The segment ends at outputSeconds of its own (FillSoundToSegmentEnd): copied sound that pauses up
+// to the cut is filled to it where the target keeps no times for its sound (FillCopiedSoundGap):
+// the cut waits for copied streams to reach it, so none of the part's sound is to come. Sound alone
+// is cut where it resumes: the part is filled up to its length, no further. With cutInAPause, the
+// segment was cut inside the pause: the gap up to the end is filled however short.
+void FillCopiedSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool cutInAPause);
 
 // Where the segment's end can fall at the earliest while it is not known (microseconds): the cut
 // comes at a key frame of the cut stream after those read, whose decoding times go back by no more
