@@ -1,6 +1,6 @@
 #include "engine/converter/OutputStreamRecord.h"
 
-#include "engine/converter/PacketPath.h"
+#include "engine/converter/PathCommon.h"
 
 OutputStreamRecord::~OutputStreamRecord()
 {

@@ -4,7 +4,7 @@
 // out what they hold at the end. Subtitles are decoded and encoded here too. The picture path, the
 // sound path, stream copy, the writing of encoded packets and a part's size are files of their own;
 // the helpers they all use (a run failed, the segment's start and bounds, a stream's output seconds)
-// are here.
+// lie below them in PathCommon.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -21,6 +21,11 @@
 #include "engine/converter/PicturePath.h"
 #include "engine/converter/SoundPath.h"
 #include "engine/converter/StreamCopy.h"
+#include "engine/converter/InputStreamRecord.h"
+#include "engine/converter/OutputStreamRecord.h"
+#include "engine/converter/PathCommon.h"
+#include "engine/converter/TranscodeContext.h"
+#include "engine/converter/TranscodeRun.h"
 
 #include <errno.h>
 #include <limits.h>
@@ -49,46 +54,6 @@ const size_t kMostHeldPictures = 50;
 // the picture after it), as sound frames of 1024 samples at 48 kHz.
 const size_t kMostHeldSoundFrames = 2880;
 } // namespace
-
-void FreeFrame(AVFrame*& frame)
-{
-    av_frame_free(&frame);
-}
-
-bool InSegment(const TranscodeRun* run, int64_t pts)
-{
-    return (run->context->startTime == 0 || pts >= run->context->startTime) && pts < run->endTime;
-}
-
-int64_t SoundStartTime(const TranscodeRun* run)
-{
-    const int64_t start = run->context->startTime;
-    return run->job && run->job->m_segmentNumber > 1 ? start + run->job->m_segmentSoundShift : start;
-}
-
-int64_t StartTimeIn(const TranscodeRun* run, AVRational timeBase)
-{
-    return av_rescale_q(run->context->startTime, AV_TIME_BASE_Q, timeBase);
-}
-
-void TranscodeFail(TranscodeRun* run, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    ConverterMessageV(AV_LOG_ERROR, format, args);
-    va_end(args);
-    if (run->pipeline)
-        throw StageFailure();
-    ReleaseTranscodeContext(run->job, 1);
-    throw -1;
-}
-
-double OutputStreamSeconds(const OutputStreamRecord* ost)
-{
-    if (!ost->encodingNeeded)
-        return ost->copiedSeconds;
-    return ost->syncOpts * av_q2d(ost->encoder->time_base);
-}
 
 static void EncodeSubtitle(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVSubtitle* subtitle,
                            int64_t pts)

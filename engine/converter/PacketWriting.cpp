@@ -5,12 +5,15 @@
 #define NOMINMAX
 #endif
 #include "engine/converter/PacketWriting.h"
-#include "engine/converter/PacketPath.h"
 
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/DiskRoom.h"
 #include "engine/converter/FFMpegEncoder.h"
-#include "engine/converter/TranscodePipeline.h"
+#include "engine/converter/OutputStreamRecord.h"
+#include "engine/converter/PathCommon.h"
+#include "engine/converter/PipelineSubmit.h"
+#include "engine/converter/TranscodeContext.h"
+#include "engine/converter/TranscodeRun.h"
 
 #include <errno.h>
 #include <limits.h>
@@ -34,12 +37,6 @@ namespace
 {
 thread_local PacketCollector* t_packetCollector = nullptr;
 } // namespace
-
-PacketCollector::~PacketCollector()
-{
-    for (auto& entry : packets)
-        av_packet_free(&entry.second);
-}
 
 void SetThreadPacketCollector(PacketCollector* collector)
 {
@@ -272,8 +269,8 @@ void RunEncodeWork(TranscodeRun* run, OutputStreamRecord* ost, EncodeWork& work)
 
 void DispatchEncodeWork(TranscodeRun* run, OutputStreamRecord* ost, EncodeWork& work)
 {
-    if (run->pipeline)
-        run->pipeline->SubmitEncode(ost, std::move(work));
+    if (run->submit)
+        run->submit->SubmitEncode(ost, std::move(work));
     else
         RunEncodeWork(run, ost, work);
 }

@@ -7,7 +7,6 @@
 #define NOMINMAX
 #endif
 #include "engine/converter/PicturePath.h"
-#include "engine/converter/PacketPath.h"
 
 #include "common/MediaHandles.h"
 #include "engine/FaultSeam.h"
@@ -15,11 +14,16 @@
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/HdrToSdr.h"
 #include "engine/converter/RunningConversions.h"
-#include "engine/converter/TranscodePipeline.h"
 #include "engine/media/PictureColour.h"
 #include "engine/media/ShownPicture.h"
 #include "engine/media/ShownShapeFit.h"
 #include "engine/converter/PacketWriting.h"
+#include "engine/converter/InputStreamRecord.h"
+#include "engine/converter/OutputStreamRecord.h"
+#include "engine/converter/PathCommon.h"
+#include "engine/converter/PipelineSubmit.h"
+#include "engine/converter/TranscodeContext.h"
+#include "engine/converter/TranscodeRun.h"
 
 #include <errno.h>
 #include <limits.h>
@@ -696,8 +700,8 @@ void DispatchVideoWork(TranscodeRun* run, InputStreamRecord* ist, VideoWork& wor
         ist->pictureHandedOn = true;
         PassJobStep(kStepFirstPictureReady);
     }
-    if (run->pipeline)
-        run->pipeline->SubmitVideo(ist, std::move(work));
+    if (run->submit)
+        run->submit->SubmitVideo(ist, std::move(work));
     else
         RunVideoWork(run, ist, work);
 }

@@ -14,6 +14,15 @@
 #include "engine/converter/ParserSwitch.h"
 #include "engine/converter/SoundChangeProof.h"
 #include "engine/converter/TranscodeContext.h"
+#include "engine/converter/InputStreamRecord.h"
+#include "engine/converter/OutputStreamRecord.h"
+#include "engine/converter/PathCommon.h"
+#include "engine/converter/PicturePath.h"
+#include "engine/converter/SegmentSize.h"
+#include "engine/converter/SoundPath.h"
+#include "engine/converter/StreamClock.h"
+#include "engine/converter/StreamCopy.h"
+#include "engine/converter/TranscodeRun.h"
 
 #include <math.h>
 #include <stdio.h>

@@ -4,11 +4,14 @@
 #define NOMINMAX
 #endif
 #include "engine/converter/SegmentSize.h"
-#include "engine/converter/PacketPath.h"
 
 #include "common/SegmentParts.h"
 #include "engine/converter/FFMpegEncoder.h"
-#include "engine/converter/TranscodePipeline.h"
+#include "engine/converter/InputStreamRecord.h"
+#include "engine/converter/OutputStreamRecord.h"
+#include "engine/converter/PipelineSubmit.h"
+#include "engine/converter/TranscodeContext.h"
+#include "engine/converter/TranscodeRun.h"
 
 #include <math.h>
 
@@ -175,8 +178,8 @@ int64_t SegmentOutputSize(TranscodeRun* run)
 {
     const TranscodeContext* context = run->context;
     AVFormatContext* first = context->outputFiles[0];
-    if (run->pipeline)
-        return run->pipeline->OutputSizeNear(context->fileSizeLimit);
+    if (run->submit)
+        return run->submit->OutputSizeNear(context->fileSizeLimit);
     return first->pb ? avio_tell(first->pb) : 0;
 }
 

@@ -16,6 +16,11 @@
 #include "engine/converter/PacketWriting.h"
 #include "engine/converter/SegmentSize.h"
 #include "engine/converter/StreamCopy.h"
+#include "engine/converter/InputStreamRecord.h"
+#include "engine/converter/OutputStreamRecord.h"
+#include "engine/converter/PathCommon.h"
+#include "engine/converter/TranscodeContext.h"
+#include "engine/converter/TranscodeRun.h"
 
 #include <errno.h>
 #include <limits.h>

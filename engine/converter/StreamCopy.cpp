@@ -6,7 +6,6 @@
 #define NOMINMAX
 #endif
 #include "engine/converter/StreamCopy.h"
-#include "engine/converter/PacketPath.h"
 
 #include "common/MediaHandles.h"
 #include "engine/converter/CommandLine.h"
@@ -18,7 +17,12 @@
 #include "engine/converter/SilentSoundFrame.h"
 #include "engine/converter/SoundChangeProof.h"
 #include "engine/converter/PacketWriting.h"
-#include "engine/converter/SoundPath.h"
+#include "engine/converter/InputStreamRecord.h"
+#include "engine/converter/OutputStreamRecord.h"
+#include "engine/converter/PathCommon.h"
+#include "engine/converter/StreamClock.h"
+#include "engine/converter/TranscodeContext.h"
+#include "engine/converter/TranscodeRun.h"
 
 #include <errno.h>
 #include <limits.h>

@@ -18,6 +18,16 @@
 #include "engine/converter/TranscodeContext.h"
 #include "engine/converter/TranscodePipeline.h"
 #include "engine/converter/TranscodeSetup.h"
+#include "engine/converter/CopiedSoundChange.h"
+#include "engine/converter/InputFileRecord.h"
+#include "engine/converter/InputStreamRecord.h"
+#include "engine/converter/OutputStreamRecord.h"
+#include "engine/converter/PathCommon.h"
+#include "engine/converter/PicturePath.h"
+#include "engine/converter/SegmentSize.h"
+#include "engine/converter/SoundPath.h"
+#include "engine/converter/StreamCopy.h"
+#include "engine/converter/TranscodeRun.h"
 #include "engine/Engine.h"
 
 #include <windows.h>
@@ -748,6 +758,7 @@ void ShutDownStages(TranscodeRun* run)
     bool failed = run->pipeline->Failed();
     run->pipeline->Shutdown();
     run->pipeline = nullptr;
+    run->submit = nullptr;
     if (failed)
         ReleaseTranscodeContext(run->job, 1);
 }
@@ -882,7 +893,10 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
     {
         pipeline.reset(new TranscodePipeline(&run));
         if (pipeline->Start())
+        {
             run.pipeline = pipeline.get();
+            run.submit = pipeline.get();
+        }
         else
             pipeline.reset(); // the one-thread run still works
     }

@@ -8,6 +8,11 @@
 #include "engine/Thread.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/FFMpegEncoder.h"
+#include "engine/converter/InputStreamRecord.h"
+#include "engine/converter/OutputStreamRecord.h"
+#include "engine/converter/PacketWriting.h"
+#include "engine/converter/PicturePath.h"
+#include "engine/converter/TranscodeRun.h"
 
 #include <windows.h>
 

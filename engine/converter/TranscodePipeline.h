@@ -4,7 +4,8 @@
 #pragma once
 
 #include "engine/FaultSeam.h"
-#include "engine/converter/PacketPath.h"
+#include "engine/converter/PathCommon.h"
+#include "engine/converter/PipelineSubmit.h"
 #include "engine/converter/StageQueue.h"
 
 #include <atomic>
@@ -14,7 +15,11 @@
 #include <mutex>
 #include <vector>
 
-class TranscodePipeline : private WaitHook
+struct InputStreamRecord;
+struct OutputStreamRecord;
+struct TranscodeRun;
+
+class TranscodePipeline : public PipelineSubmit, private WaitHook
 {
   public:
     explicit TranscodePipeline(TranscodeRun* run);
@@ -25,19 +30,15 @@ class TranscodePipeline : private WaitHook
     // Starts the stage threads; false (nothing left running) when one cannot be created.
     bool Start();
 
-    // The job's thread hands a decoded picture to its picture stage (each entry gets its place in
-    // the output order now), or encoder work to an encoder stage; the picture stages hand theirs
-    // on with the place already taken. Throw StageFailure when the pipeline was ended.
-    void SubmitVideo(InputStreamRecord* ist, VideoWork&& work);
-    void SubmitEncode(OutputStreamRecord* ost, EncodeWork&& work);
+    // The paths' work and the output's size (PipelineSubmit).
+    void SubmitVideo(InputStreamRecord* ist, VideoWork&& work) override;
+    void SubmitEncode(OutputStreamRecord* ost, EncodeWork&& work) override;
+    int64_t OutputSizeNear(int64_t limit) override;
     // Encoder work the job's thread still holds back to join with the next (consecutive frames of
     // one stream share a place in the output order) goes to its stage now.
     void SubmitHeldWork();
     // The job's thread: the packets it wrote itself (stream copy, subtitles) take their place.
     void HandOverInline();
-    // The first output file's size as the one-thread run would see it now. Far below the limit
-    // the muxer's latest size serves; near it, waits until every packet so far is written.
-    int64_t OutputSizeNear(int64_t limit);
 
     // The job's thread, after the last work: waits until every packet is written. False when
     // a stage failed.

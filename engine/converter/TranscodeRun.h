@@ -13,6 +13,7 @@
 #include <vector>
 
 class CFFMpegEncoder;
+class PipelineSubmit;
 class TranscodePipeline;
 struct InputStreamRecord;
 struct OutputStreamRecord;
@@ -26,6 +27,7 @@ struct TranscodeRun
     std::vector<OutputStreamRecord*> outputStreams; // owned
     std::vector<int> inputStreamBase;               // index of each input file's first stream record
     TranscodePipeline* pipeline = nullptr;          // set while the stages run on threads of their own
+    PipelineSubmit* submit = nullptr;               // the same pipeline as the paths see it: their work goes there
     int64_t endTime = INT64_MAX; // microseconds: source times from here on belong to the next segment
     // The copied stream whose key frames a split cuts at (SegmentCut); null where nothing is copied.
     const InputStreamRecord* copyCut = nullptr;
