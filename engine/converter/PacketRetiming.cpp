@@ -8,13 +8,13 @@
 #include "engine/converter/PacketRetiming.h"
 
 #include "common/LonePause.h"
-#include "engine/converter/ParserSwitch.h"
-#include "engine/converter/SoundChangeProof.h"
-#include "engine/converter/TranscodeContext.h"
 #include "engine/converter/InputStreamRecord.h"
 #include "engine/converter/OutputStreamRecord.h"
+#include "engine/converter/ParserSwitch.h"
 #include "engine/converter/PicturePath.h"
+#include "engine/converter/SoundChangeProof.h"
 #include "engine/converter/StreamClock.h"
+#include "engine/converter/TranscodeContext.h"
 #include "engine/converter/TranscodeRun.h"
 
 #include <stdlib.h>

@@ -1,6 +1,8 @@
 // The cut of a part of a time or size split (SegmentCut): where a part ends on the frames of its
 // pictures, at a key picture of its copied pictures or at a packet of its copied sound, and when
-// every stream has read past that end.
+// every stream has read past that end; where the loop's turns meet the cut: the time and size
+// limits that begin it (a short rest left in the part), the packet read that ends the part, and a
+// later part's own limit on its cut.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -8,20 +10,24 @@
 
 #include "common/SegmentParts.h"
 #include "engine/converter/CommandLine.h"
+#include "engine/converter/CopiedSoundChange.h"
 #include "engine/converter/FFMpegEncoder.h"
-#include "engine/converter/JoinLag.h"
-#include "engine/converter/PacketPath.h"
-#include "engine/converter/ParserSwitch.h"
-#include "engine/converter/SoundChangeProof.h"
-#include "engine/converter/TranscodeContext.h"
+#include "engine/converter/InputFileRecord.h"
 #include "engine/converter/InputStreamRecord.h"
+#include "engine/converter/JoinLag.h"
 #include "engine/converter/OutputStreamRecord.h"
+#include "engine/converter/PacketPath.h"
+#include "engine/converter/PacketRetiming.h"
+#include "engine/converter/ParserSwitch.h"
 #include "engine/converter/PathCommon.h"
 #include "engine/converter/PicturePath.h"
+#include "engine/converter/PipelineSubmit.h"
 #include "engine/converter/SegmentSize.h"
+#include "engine/converter/SoundChangeProof.h"
 #include "engine/converter/SoundPath.h"
 #include "engine/converter/StreamClock.h"
 #include "engine/converter/StreamCopy.h"
+#include "engine/converter/TranscodeContext.h"
 #include "engine/converter/TranscodeRun.h"
 
 #include <math.h>
@@ -573,4 +579,236 @@ const OutputStreamRecord* SegmentCut::FirstEncoded(AVMediaType type) const
         if (ost->encodingNeeded && ost->encoder->codec_type == type)
             return ost;
     return nullptr;
+}
+
+namespace
+{
+// A time limit reached less than this (seconds) before the source's end leaves the rest in the part
+// being written: the source's length can run past its last picture by its last sound packet and a
+// frame, and a part after the limit would hold no picture. A longer rest makes a part of its own,
+// as short as it is: the part before it ends at its limit, which the user set (a rest of a third
+// of a second kept in it made a part of 1.3 s run 1.6 s).
+const double kShortestTimePartSeconds = 0.15;
+
+// Whether the segment limits (time, size) apply at this output time: a limit reached just before
+// the end of the input leaves the rest in this segment rather than in a segment of a few frames
+// (shortest: the shortest rest that makes a part of its own).
+bool SegmentLimitsApply(const TranscodeRun* run, int64_t duration, double minOutput,
+                        double shortest = kShortestSegmentSeconds)
+{
+    double remaining = duration > 0 ? duration / 1000000.0 - (run->job->m_segmentStartOffset + minOutput) : 1e300;
+    return remaining >= shortest;
+}
+
+// Whether the rest of the input, left in this segment as the limits leave a short rest, would carry
+// it well into the reserve over its size limit, at the rate the segment has been written at: at a
+// high rate (120 pictures a second, large pictures) the last half second alone can be as large as
+// a part, and what the muxer still holds (a Matroska cluster) comes on top of the size counted, so
+// the size limit cuts the segment all the same, before the rest. The size counts what the picture
+// encoders still hold (SegmentSizeToCome).
+bool RestRunsOverTheSize(TranscodeRun* run, int64_t duration, double minOutput)
+{
+    const TranscodeContext* context = run->context;
+    if (!context->fileSizeLimit || duration <= 0 || minOutput <= 0 || !context->outputFiles[0]->pb)
+        return false;
+    const double rest = duration / 1000000.0 - (run->job->m_segmentStartOffset + minOutput);
+    const double written = static_cast<double>(SegmentSizeToCome(run));
+    return rest > 0 && written + written / minOutput * rest > context->fileSizeLimit + kFileSizeReserve / 2;
+}
+
+// Before a read: once the output reaches the segment's time or size limit, the cut begins. True
+// when the segment ends at once (encoded streams alone, their sources already past the cut).
+// Copied streams begin their cut when every stream has reached the time limit; encoded streams
+// alone when the first has (SegmentCut::BeginsAtTheFirst): a stream that lags (pictures in a still
+// stretch, which show until the next comes) does not let the others run past the limit.
+bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoice& choice, bool limitsApply,
+                           bool timeLimitApplies)
+{
+    const TranscodeContext* context = run->context;
+    AVFormatContext* firstOutput = context->outputFiles[0];
+    if (cut->Pending())
+    {
+        if (!cut->LeaveSoundNotThereForTheSize())
+            return false;
+        cut->EndEncodedAt(choice.minOutput, 0.0);
+        return cut->Reached();
+    }
+    const double limitSeconds = context->recordingTime / 1000000.0;
+    // Sound counts as far as it was taken: what it holds past the limit is not encoded before the
+    // end is known (SoundEncodedUpTo), and is cut off at the end.
+    double mostTaken = choice.maxOutput;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        if (!run->files[run->inputStreams[ost->sourceIndex]->fileIndex].atEnd)
+            mostTaken = std::max(mostTaken, SoundTakenSeconds(ost));
+    if (timeLimitApplies && context->recordingTime != INT64_MAX)
+        cut->LeaveSoundNotThereAt(limitSeconds);
+    const bool timeUp = timeLimitApplies && (cut->BeginsAtTheFirst() ? mostTaken : choice.minOutput) >= limitSeconds;
+    if (!(timeUp || (limitsApply && context->fileSizeLimit && firstOutput->pb &&
+                     SegmentSizeToCome(run) + CopiedPauseFillBytes(run, choice.maxOutput) > context->fileSizeLimit)))
+        return false;
+    if (cut->Begin() && (timeUp || !cut->LeaveSoundNotThereForTheSize()))
+        return false;
+    cut->EndEncodedAt(choice.minOutput, timeUp ? limitSeconds : SegmentStillEndSeconds(run));
+    return cut->Reached();
+}
+
+// The decoding time of a picture packet read (microseconds), which the sound of a size split is
+// filled up to behind while it pauses; AV_NOPTS_VALUE for other packets.
+int64_t PictureReadTime(const InputStreamRecord* ist, const AVPacket* packet)
+{
+    if (ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || packet->dts == AV_NOPTS_VALUE)
+        return AV_NOPTS_VALUE;
+    return av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q);
+}
+
+// Copied sound alone split by time, in a target that keeps times for its sound (or that no silent
+// frame of its codec can fill): a part that lies wholly where the source's sound pauses would hold
+// nothing, and the job would fail for it. When such a part's first sound packet lies past its cut,
+// the part starts at the cut before that packet instead, the cuts between passed over, and the log
+// names the stretch that no part holds, as where the copied codec changes for a while. Nothing
+// was written in the part yet: its times begin at the new start.
+void PassOverAPausedPart(TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet)
+{
+    TranscodeContext* context = run->context;
+    CFFMpegEncoder* job = run->job;
+    if (!job || job->m_segmentNumber < 2 || context->recordingTime == INT64_MAX || packet->dts == AV_NOPTS_VALUE ||
+        ist->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || !ist->heldCopies.empty())
+        return;
+    CopiedSoundChange& change = job->m_copiedSoundChange;
+    const double limit = change.partLimit;
+    const int64_t time = av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q);
+    if (limit <= 0 || time - context->startTime < context->recordingTime)
+        return;
+    OutputStreamRecord* sound = nullptr;
+    for (OutputStreamRecord* ost : run->outputStreams)
+    {
+        if (ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            return;
+        if (run->inputStreams[ost->sourceIndex] == ist)
+            sound = ost;
+    }
+    if (!sound || sound->encodingNeeded || sound->copiedDts != AV_NOPTS_VALUE || sound->copiedCodecLost ||
+        CopiedPauseFilled(run, sound))
+        return;
+    // The packet goes to the part where more of it lies; a part that starts with a packet a little
+    // before its cut starts with that packet.
+    const double from = job->m_segmentStartOffset, at = from + (time - context->startTime) / 1e6;
+    const double half = packet->duration > 0 ? packet->duration * av_q2d(ist->stream->time_base) / 2 : 0.0;
+    const int cut = static_cast<int>(floor((at + half) / limit + 1e-6));
+    const int64_t skipped = std::min<int64_t>(time - context->startTime, llrint((cut * limit - from) * 1e6));
+    const double start = from + skipped / 1e6;
+    if (skipped <= 0)
+        return;
+    context->startTime += skipped;
+    context->recordingTime = llrint(((cut + 1) * limit - start) * 1e6);
+    job->m_segmentStartOffset = start;
+    change.cutsSkipped = cut - (job->m_segmentNumber - 1);
+    ConverterMessage("The output has no part from %.2f s to %.2f s: the source's sound pauses there, and such a part "
+                     "would hold nothing\n",
+                     from, start);
+}
+} // namespace
+
+bool SegmentEndsAtThisTurn(TranscodeRun* run, SegmentCut& cut, const StreamChoice& choice, int lastReadFile,
+                           bool* timeLimitApplies)
+{
+    const TranscodeContext* context = run->context;
+    int64_t duration = InputDuration(run, lastReadFile);
+    run->job->UpdateProgress(choice.minOutput, duration);
+    const bool limitsApply =
+        SegmentLimitsApply(run, duration, choice.minOutput) || RestRunsOverTheSize(run, duration, choice.minOutput);
+    // What begins the cut before the output reaches the time limit (a picture read that shows
+    // at it, sound held past it) judges the rest of the input from the limit on.
+    *timeLimitApplies = SegmentLimitsApply(
+        run, duration, std::max(choice.minOutput, context->recordingTime / 1000000.0), kShortestTimePartSeconds);
+    cut.HoldSoundPastTheLimit(*timeLimitApplies);
+    return SegmentEndsBeforeRead(run, &cut, choice, limitsApply, *timeLimitApplies);
+}
+
+bool PacketEndsTheSegment(TranscodeRun* run, SegmentCut& cut, int file, AVPacket* packet, double minOutput,
+                          bool timeLimitApplies)
+{
+    if (packet->stream_index < 0 || packet->stream_index >= run->files[file].streamCount)
+        return false;
+    InputStreamRecord* ist = run->inputStreams[run->inputStreamBase[file] + packet->stream_index];
+    if (ist->discard)
+    {
+        // A left-out picture or sound stream's clock still goes on: a step of a stream that is
+        // kept is a pause of it, not a jump of the clock, where the left-out streams are there.
+        if (KeepsTheClock(ist))
+        {
+            RetimeOnTheClock(run, ist, packet);
+            FillSoundPauseAsRead(run, PictureReadTime(ist, packet));
+        }
+        return false;
+    }
+    RetimePacket(run, ist, packet);
+    PassOverAPausedPart(run, ist, packet);
+    cut.SeePacket(ist, packet, timeLimitApplies);
+    if (run->endTime != INT64_MAX)
+    {
+        ReleaseHeldCopies(run);
+        ReleaseHeldSound(run);
+        ReleaseHeldPictures(run);
+    }
+    cut.SeePicture(ist, packet, timeLimitApplies, minOutput);
+    if (ProcessInputPacket(run, ist, packet) < 0)
+        ConverterMessage("Error while decoding stream #%d.%d\n", ist->fileIndex, ist->streamIndex);
+    FillSoundPauseAsRead(run, PictureReadTime(ist, packet));
+    if (run->submit)
+        run->submit->HandOverInline();
+    return cut.Reached() || cut.SoundLagsPastTheHold();
+}
+
+void KeepSoundPartOnItsCut(TranscodeRun* run)
+{
+    TranscodeContext* context = run->context;
+    const CFFMpegEncoder* job = run->job;
+    if (!job || job->m_segmentNumber < 2 || context->recordingTime == INT64_MAX || run->outputStreams.empty())
+        return;
+    bool soundAlone = true, copiedSound = false;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+    {
+        const AVMediaType type = run->inputStreams[ost->sourceIndex]->stream->codecpar->codec_type;
+        if (!ost->encodingNeeded && type == AVMEDIA_TYPE_VIDEO)
+            return;
+        copiedSound = copiedSound || (!ost->encodingNeeded && type == AVMEDIA_TYPE_AUDIO);
+        soundAlone = soundAlone && ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO;
+    }
+    if (!soundAlone && !copiedSound)
+        return;
+    // Sound alone passes over the cuts where it would hold nothing (CopiedSoundChange).
+    const int cut = job->m_segmentNumber + job->m_copiedSoundChange.cutsSkipped;
+    const int64_t left = llrint((cut * (context->recordingTime / 1000000.0) - job->m_segmentStartOffset) * 1000000.0);
+    // Copied sound can end a part up to half a packet before its cut: the next part's limit is then
+    // a little longer than the limit.
+    if (left > 0 && (left < context->recordingTime || copiedSound))
+        context->recordingTime = left;
+}
+
+void KeepPicturePartOnItsFrame(TranscodeRun* run)
+{
+    TranscodeContext* context = run->context;
+    const CFFMpegEncoder* job = run->job;
+    if (!job || job->m_segmentNumber < 1 || context->recordingTime == INT64_MAX || context->recordingTime <= 0)
+        return;
+    const OutputStreamRecord* video = nullptr;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+    {
+        if (!ost->encodingNeeded)
+            return;
+        if (!video && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+            video = ost;
+    }
+    if (!video || !OnOutputGrid(run, video))
+        return;
+    const double frame = av_q2d(video->encoder->time_base);
+    if (frame <= 0)
+        return;
+    const double limit = context->recordingTime / 1000000.0;
+    const int64_t startFrame = llrint(job->m_segmentStartOffset / frame);
+    const int64_t frames = SegmentCut::NearestWholeFrame(job->m_segmentNumber * limit, frame) - startFrame;
+    // A part before that ran past its cut (waiting for sound, or a still) leaves this one its own limit.
+    if (frames >= 1)
+        context->recordingTime = static_cast<int64_t>(frames * frame * 1000000.0);
 }

@@ -1,6 +1,8 @@
 // Where a part of a time or size split ends: the cut of one run of the transcode loop, which
 // watches the packets read and the output written and says when every stream has reached the end
-// of the part, and where the next part starts.
+// of the part, and where the next part starts; and what the loop asks of it each turn: whether the
+// segment's limits begin the cut before a read, whether a packet read ends the segment, and each
+// later part's own limit, on its cut.
 #pragma once
 
 #include "engine/converter/LeadingPictures.h"
@@ -220,3 +222,41 @@ class SegmentCut
     LeadingPictures m_leading;
     int64_t m_leadingKept = INT64_MIN;
 };
+
+// The input file to read next: the one whose stream is furthest behind (in input or output time),
+// among the files that are neither at their end nor waiting to be tried again (the loop's choice,
+// whose output times the segment's limits judge).
+struct StreamChoice
+{
+    int file = -1;
+    double minInput = 1e300;
+    double minOutput = 1e300;
+    double maxOutput = 0;
+    bool limitReached = false; // an output stream has all the frames its limit allows
+};
+
+// Before a read: shows the progress and lets the segment's limits begin the cut. *timeLimitApplies
+// says whether the time limit judges what is read next. True when the segment ends before the read.
+bool SegmentEndsAtThisTurn(TranscodeRun* run, SegmentCut& cut, const StreamChoice& choice, int lastReadFile,
+                           bool* timeLimitApplies);
+
+// A packet read from the file: its clock set, seen by the cut, decoded and handed on. True when the
+// segment ends with it.
+bool PacketEndsTheSegment(TranscodeRun* run, SegmentCut& cut, int file, AVPacket* packet, double minOutput,
+                          bool timeLimitApplies);
+
+// Sound alone split by time: each part ends at the sound encoder's first frame at or past its cut
+// (SegmentCut::EndEncodedAt), so a part may end up to a frame past it; copied sound (beside encoded
+// pictures or alone) ends a part at its first packet at or past the cut, up to a packet past it.
+// The cuts lie a whole number of limits from the start: a later part's own limit is what is left
+// from its start to its cut, or every part would start later than its cut by what the parts before
+// ran past theirs. Copied pictures are cut at their key frames, which may lie far apart: their
+// parts keep the limit each.
+void KeepSoundPartOnItsCut(TranscodeRun* run);
+
+// Encoded pictures of constant rate, nothing copied: cut k of a time split falls on the whole
+// output's frame nearest to k limits from the start, so the parts hold its frames and never drift
+// from their cuts. A part's own limit is what is left from its start to that frame. Counted from
+// each part's own start to the first frame at or past its limit, every part of 0.3 s at 25
+// pictures a second held 8 (0.32 s): the cuts drifted 0.02 s a part.
+void KeepPicturePartOnItsFrame(TranscodeRun* run);

@@ -4,8 +4,6 @@
 #include "engine/converter/TranscodePipeline.h"
 
 #include "common/FaultGuard.h"
-#include "engine/JobLogScope.h"
-#include "engine/Thread.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/InputStreamRecord.h"
@@ -13,6 +11,8 @@
 #include "engine/converter/PacketWriting.h"
 #include "engine/converter/PicturePath.h"
 #include "engine/converter/TranscodeRun.h"
+#include "engine/JobLogScope.h"
+#include "engine/Thread.h"
 
 #include <windows.h>
 

@@ -3,10 +3,10 @@
 // encodes, and a muxer thread writes the packets in exactly the order of a one-thread run.
 #pragma once
 
-#include "engine/FaultSeam.h"
 #include "engine/converter/PathCommon.h"
 #include "engine/converter/PipelineSubmit.h"
 #include "engine/converter/StageQueue.h"
+#include "engine/FaultSeam.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -34,11 +34,10 @@ class TranscodePipeline : public PipelineSubmit, private WaitHook
     void SubmitVideo(InputStreamRecord* ist, VideoWork&& work) override;
     void SubmitEncode(OutputStreamRecord* ost, EncodeWork&& work) override;
     int64_t OutputSizeNear(int64_t limit) override;
+    void HandOverInline() override;
     // Encoder work the job's thread still holds back to join with the next (consecutive frames of
     // one stream share a place in the output order) goes to its stage now.
     void SubmitHeldWork();
-    // The job's thread: the packets it wrote itself (stream copy, subtitles) take their place.
-    void HandOverInline();
 
     // The job's thread, after the last work: waits until every packet is written. False when
     // a stage failed.

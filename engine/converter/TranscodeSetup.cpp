@@ -14,16 +14,16 @@
 #include "engine/converter/EncoderMemory.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/HdrToSdr.h"
-#include "engine/converter/RunningConversions.h"
-#include "engine/converter/TranscodeContext.h"
 #include "engine/converter/InputStreamRecord.h"
 #include "engine/converter/OutputStreamRecord.h"
 #include "engine/converter/PathCommon.h"
 #include "engine/converter/PicturePath.h"
+#include "engine/converter/RunningConversions.h"
+#include "engine/converter/TranscodeContext.h"
 #include "engine/converter/TranscodeRun.h"
-#include "engine/MediaOpen.h"
 #include "engine/media/PictureColour.h"
 #include "engine/media/ShownPicture.h"
+#include "engine/MediaOpen.h"
 
 #include <windows.h>
 
