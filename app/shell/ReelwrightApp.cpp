@@ -33,6 +33,8 @@ const int kDefaultHeight = 500;
 // The saved place of a first start: none, the window is centred.
 const RECT kNoPlacement = {-1, -1, -1, -1};
 const int kBannerWidth = 50;
+// The exit status of a start that could not make the main window.
+const int kStartFailedStatus = 1;
 const DWORD kSkinApplyOptions = 7;
 
 UINT g_instanceMessage = 0;
@@ -96,7 +98,7 @@ ON_COMMAND(ID_HELP_CMD, CWinApp::OnHelp)
 ON_COMMAND(ID_CONTEXT_HELP_CMD, CWinApp::OnContextHelp)
 END_MESSAGE_MAP()
 
-CReelwrightApp::CReelwrightApp() : m_mutex(nullptr), m_firstInstance(false), m_putAway(false)
+CReelwrightApp::CReelwrightApp() : m_mutex(nullptr), m_firstInstance(false), m_putAway(false), m_startFailure(0)
 {
     g_reelwrightApp = this;
 }
@@ -177,6 +179,7 @@ BOOL CReelwrightApp::InitInstance()
     if (!create_main_frame())
     {
         WriteLog(L"create_main_frame failed!\n");
+        ReportStartFailure();
         return FALSE;
     }
     // The updater restarted the program at its old version: the user learns it here, the
@@ -256,8 +259,10 @@ bool CReelwrightApp::create_main_frame()
     m_pMainWnd = frame;
     if (!frame->LoadFrame(IDR_MAINFRAME, kFrameStyle, nullptr, nullptr))
     {
-        // A frame whose window was never made is not deleted by its window's end.
-        if (!frame->m_hWnd)
+        // A window that failed after its creation had begun (Wine without a display driver fails it
+        // after WM_NCCREATE) went through WM_NCDESTROY, which deleted the frame and took it off the
+        // main window: it is deleted here only when that did not happen.
+        if (m_pMainWnd == frame)
             delete frame;
         m_pMainWnd = nullptr;
         return false;
@@ -269,6 +274,24 @@ bool CReelwrightApp::create_main_frame()
     RestoreWindowPlacement();
     frame->UpdateWindow();
     return true;
+}
+
+void CReelwrightApp::ReportStartFailure()
+{
+    // No message box can show where no window can be made: the reason goes to the log and to the
+    // standard error of whoever started the program, and the exit status tells the start failed.
+    m_startFailure = kStartFailedStatus;
+    WCHAR display[256] = L"";
+    const DWORD length = ::GetEnvironmentVariableW(L"DISPLAY", display, DWORD(ARRAYSIZE(display)));
+    CString line;
+    line.Format(L"Reelwright cannot start: its main window could not be made (no display could be used; DISPLAY is "
+                L"%s); it ends with status %d\n",
+                length && length < ARRAYSIZE(display) ? (LPCWSTR)(CString(L"\"") + display + L"\"") : L"not set",
+                m_startFailure);
+    WriteLogText(line);
+    const CStringA text(line);
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), (LPCSTR)text, DWORD(text.GetLength()), &written, nullptr);
 }
 
 void CReelwrightApp::CheckSelectedLanguage()
@@ -416,7 +439,9 @@ int CReelwrightApp::ExitInstance()
         }
         m_firstInstance = false;
         ::CoUninitialize();
-        return CWinApp::ExitInstance();
+        const int status = CWinApp::ExitInstance();
+        // A start that failed does not end as a success.
+        return m_startFailure ? m_startFailure : status;
     }
     catch (...)
     {

@@ -55,6 +55,9 @@ class CReelwrightApp : public CWinApp
     // none was saved.
     bool GetSavedPlacement(RECT& place) const;
     bool save_config();
+    // A start that could not make the main window: says why in the log and on standard error, and
+    // makes the exit status a failure's.
+    void ReportStartFailure();
 
     AppSettings m_settings;
     HANDLE m_mutex;
@@ -70,6 +73,8 @@ class CReelwrightApp : public CWinApp
     bool m_firstInstance;
     // True once PutAway ran.
     bool m_putAway;
+    // The process's exit status when the start failed (no main window could be made), else 0.
+    int m_startFailure;
 
     afx_msg void OnAppAbout();
 
