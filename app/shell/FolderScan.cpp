@@ -1,5 +1,7 @@
 #include "app/shell/FolderScan.h"
 
+#include "app/shell/DetachedThread.h"
+
 CFolderScan::~CFolderScan()
 {
     Abandon();
@@ -14,14 +16,8 @@ bool CFolderScan::Start(const CString& folder, Lister lister, HWND window, UINT 
     shared->lister = lister;
     shared->window = window;
     shared->message = message;
-    auto* handed = new std::shared_ptr<Shared>(shared);
-    HANDLE thread = ::CreateThread(nullptr, 0, ListOnThread, handed, 0, nullptr);
-    if (!thread)
-    {
-        delete handed;
+    if (!StartDetachedThread(shared, ListOnThread))
         return false;
-    }
-    ::CloseHandle(thread);
     m_shared = shared;
     return true;
 }

@@ -211,15 +211,6 @@ int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM data)
     }
 }
 
-// Where a dialog that adds files opens: the folder it added from last (kept in the settings); before
-// any, or when that folder is gone, at the output folder.
-CString AddStartFolder(const CReelwrightApp* app, const CString& remembered)
-{
-    if (app && (remembered.IsEmpty() || !FolderExists(remembered)))
-        return app->m_settings.output_path;
-    return remembered;
-}
-
 CMainFrame* MainFrameOf(CWnd* panel)
 {
     return dynamic_cast<CMainFrame*>(panel->GetParent());
@@ -768,10 +759,21 @@ void CListWnd::OnDestroy()
     CDialog::OnDestroy();
 }
 
+CString CListWnd::AddStartFolder(const CReelwrightApp* app, const CString& remembered)
+{
+    if (app && (remembered.IsEmpty() || !FolderExists(remembered)))
+        return app->m_settings.output_path;
+    return remembered;
+}
+
 void CListWnd::AddFiles()
 {
     CReelwrightApp* app = CReelwrightApp::Get();
     std::vector<CString> paths;
+    // The shell's first use, under way since the start on a thread of its own, is finished before
+    // the dialog opens, with the window answering meanwhile.
+    if (app)
+        app->m_shellWarmup.WaitAnswering(GetTopLevelParent()->GetSafeHwnd());
     if (!s_chooseFiles || !s_chooseFiles(AddStartFolder(app, app ? app->m_settings.addfiles_path : CString()), paths))
         return;
     // The dialog's files are all of one folder: the next time it opens there.
@@ -794,6 +796,8 @@ void CListWnd::ClearSelectionForAdd()
 void CListWnd::AddFolder()
 {
     CReelwrightApp* app = CReelwrightApp::Get();
+    if (app)
+        app->m_shellWarmup.WaitAnswering(GetTopLevelParent()->GetSafeHwnd());
     const CString folder = s_chooseFolder
                                ? s_chooseFolder(AddStartFolder(app, app ? app->m_settings.addfolder_path : CString()))
                                : CString();

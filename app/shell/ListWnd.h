@@ -15,6 +15,7 @@
 #include <vector>
 
 class ConvertSetting;
+class CReelwrightApp;
 class ConvertTask;
 
 class CListWnd : public CDialog, public TaskRows
@@ -74,6 +75,9 @@ class CListWnd : public CDialog, public TaskRows
     typedef CString (*FolderChooser)(const CString& start);
     static FileChooser s_chooseFiles;
     static FolderChooser s_chooseFolder;
+    // Where a dialog that adds files opens: the folder it added from last (`remembered`, kept in
+    // the settings); before any, or when that folder is gone, at the output folder.
+    static CString AddStartFolder(const CReelwrightApp* app, const CString& remembered);
     // What lists the files below a chosen folder, on a thread of its own; tests replace it.
     static CFolderScan::Lister s_listFolder;
     // The clock the turns of adding rows are timed by, in milliseconds; tests replace it, with one

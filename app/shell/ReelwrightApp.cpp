@@ -9,6 +9,7 @@
 #include "app/shell/AboutDlg.h"
 #include "app/shell/AppLog.h"
 #include "app/shell/ErrorListDlg.h"
+#include "app/shell/ListWnd.h"
 #include "app/shell/LocaliseMenu.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/SkinStyle.h"
@@ -176,6 +177,8 @@ BOOL CReelwrightApp::InitInstance()
         WriteLog(L"do_some_init failed!\n");
         return FALSE;
     }
+    // Beside the window's making: Add Files' dialog then finds the shell's icons made.
+    m_shellWarmup.Start(CListWnd::AddStartFolder(this, m_settings.addfiles_path));
     if (!create_main_frame())
     {
         WriteLog(L"create_main_frame failed!\n");

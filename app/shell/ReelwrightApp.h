@@ -9,6 +9,7 @@
 #include "app/core/LeftShowItem.h"
 #include "app/core/UpdateManager.h"
 #include "app/shell/AppSettings.h"
+#include "app/shell/ShellWarmup.h"
 #include "platform/mfc/Mfc.h"
 
 // The name of the single-instance mutex and of the registered message the running window answers.
@@ -62,6 +63,8 @@ class CReelwrightApp : public CWinApp
     AppSettings m_settings;
     HANDLE m_mutex;
     UpdateManager m_update;
+    // The shell's first use, made at the start on a thread of its own for the file dialogs.
+    CShellWarmup m_shellWarmup;
     CategoryArray m_categories;
     ConvertSetting m_currentProfile;
     CString m_iniPath;
