@@ -9,6 +9,7 @@
 // system's real-time clock, so that the script adds the process's end by the same clock: "start"
 // (Ctrl+S), "close" (Alt+F4), "yes" (Return pressed on the question), "gone" (the window's X
 // window unmapped or destroyed). Folders are Unix paths. Needs the program's window on $DISPLAY.
+#include "bench/ProgramWindow.h"
 #include "tests/support/XTestInput.h"
 
 #include <windows.h>
@@ -22,13 +23,13 @@
 
 namespace
 {
-// How long each step waits for the program before the bench gives up: far beyond what a loaded
-// machine takes.
-const DWORD kLimitMs = 600000;
-const DWORD kPollMs = 1;
-const WCHAR kDialogClass[] = L"#32770";
+using benchwindow::FindTopWindow;
+using benchwindow::HasKeyboard;
+using benchwindow::kLimitMs;
+using benchwindow::WaitFor;
+using benchwindow::XWindowOf;
+
 const WCHAR kListClass[] = L"SysListView32";
-const WCHAR kFrameTitle[] = L"Reelwright";
 // The file name box of the system's Open dialog (edt1 inside cmb13, or cmb13 itself).
 const int kFileNameEditId = 0x480;
 const int kFileNameComboId = 0x47c;
@@ -64,54 +65,6 @@ void Step(const char* what)
     exit(1);
 }
 
-// Polls until the condition holds; false after the limit.
-template <typename Condition> bool WaitFor(Condition condition)
-{
-    const DWORD start = ::GetTickCount();
-    while (!condition())
-    {
-        if (::GetTickCount() - start > kLimitMs)
-            return false;
-        ::Sleep(kPollMs);
-    }
-    return true;
-}
-
-struct TopSearch
-{
-    HWND owner; // null: the frame itself
-    HWND found;
-};
-
-BOOL CALLBACK FindTop(HWND window, LPARAM lParam)
-{
-    TopSearch* search = reinterpret_cast<TopSearch*>(lParam);
-    if (!::IsWindowVisible(window))
-        return TRUE;
-    WCHAR text[64] = {};
-    if (!search->owner)
-    {
-        ::GetWindowTextW(window, text, 64);
-        if (::lstrcmpW(text, kFrameTitle) != 0)
-            return TRUE;
-    }
-    else
-    {
-        ::GetClassNameW(window, text, 64);
-        if (::lstrcmpW(text, kDialogClass) != 0 || ::GetWindow(window, GW_OWNER) != search->owner)
-            return TRUE;
-    }
-    search->found = window;
-    return FALSE;
-}
-
-HWND FindTopWindow(HWND owner)
-{
-    TopSearch search = {owner, nullptr};
-    ::EnumWindows(FindTop, LPARAM(&search));
-    return search.found;
-}
-
 struct ListSearch
 {
     std::vector<HWND> lists;
@@ -143,18 +96,6 @@ HWND CheckedTaskList(HWND frame, int rows)
             return list;
     }
     return nullptr;
-}
-
-unsigned long XWindowOf(HWND window)
-{
-    return reinterpret_cast<unsigned long>(::GetPropW(window, L"__wine_x11_whole_window"));
-}
-
-// The window in the foreground as Wine has it, and its X window the X server's keyboard focus (the
-// window manager gives it a moment later): keys go where the X focus is.
-bool HasKeyboard(rwtest::XTestInput& input, HWND window)
-{
-    return ::GetForegroundWindow() == window && XWindowOf(window) && input.FocusedWindow() == XWindowOf(window);
 }
 
 void Chord(rwtest::XTestInput& input, unsigned long modifier, unsigned long key)

@@ -21,18 +21,8 @@ shift || true
 loads=("$@")
 [ "${#loads[@]}" -gt 0 ] || loads=(12 36)
 seconds="${RW_CLOSE_SECONDS:-2}"
-loops=()
-stop_loops() {
-    for pid in "${loops[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${loops[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    loops=()
-}
 rw_bench_session --window-manager rw_program rw_bench_converter close-bench
-trap 'stop_loops; wineserver -k >/dev/null 2>&1 || true; rw_stop_window_manager; rw_stop_x' EXIT
+trap 'rw_stop_busy_loops; wineserver -k >/dev/null 2>&1 || true; rw_stop_window_manager; rw_stop_x' EXIT
 work="$build/bench/close"
 rm -rf "$work"
 mkdir -p "$work/sources"
@@ -57,11 +47,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 echo "close: $(nproc) cores, $rounds rounds beside each of ${loads[*]} busy loops, closed $seconds s after Start"
 failed=0
 for load in "${loads[@]}"; do
-    # Bounded in time as well, should the script itself be killed before it ends them.
-    for _ in $(seq "$load"); do
-        timeout 1800 yes >/dev/null &
-        loops+=("$!")
-    done
+    rw_busy_loops "$load"
     sleep 5
     : >"$work/figures"
     for round in $(seq "$rounds"); do
@@ -99,6 +85,6 @@ for load in "${loads[@]}"; do
             "$(cut -d' ' -f1 "$work/figures" | median)" "$(cut -d' ' -f1 "$work/figures" | sort -n | tail -1)" \
             "$(cut -d' ' -f2 "$work/figures" | median)" "$(cut -d' ' -f2 "$work/figures" | sort -n | tail -1)"
     fi
-    stop_loops
+    rw_stop_busy_loops
 done
 exit "$failed"

@@ -12,6 +12,7 @@
 #                        makes DST a prefix of its own with SRC's contents, in a second or two
 #   rw_start_x           starts Xvfb on a free display when DISPLAY is unset; rw_stop_x stops it
 #   rw_start_window_manager LOG
+#   rw_busy_loops N      starts N busy loops beside a bench; rw_stop_busy_loops ends them
 #                        starts openbox on $DISPLAY and waits until it manages the screen
 #   rw_start_desktop_process
 #                        starts the prefix's desktop process (explorer) on a server that stays up,
@@ -113,6 +114,29 @@ rw_bench_session()
     [ -z "$managed" ] || rw_start_window_manager "$build/bench/openbox.log" || exit 1
     rw_reuse_prefix "$build/benchprefix"
     rw_window_manager_mode
+}
+
+# rw_busy_loops N: N busy loops beside a bench (`yes` into /dev/null, each bounded in time as well,
+# should the script be killed before it ends them); rw_stop_busy_loops ends them.
+RW_BUSY_LOOPS=()
+rw_busy_loops()
+{
+    for _ in $(seq "$1"); do
+        timeout 3600 yes >/dev/null &
+        RW_BUSY_LOOPS+=("$!")
+    done
+}
+
+rw_stop_busy_loops()
+{
+    local pid
+    for pid in "${RW_BUSY_LOOPS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${RW_BUSY_LOOPS[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    RW_BUSY_LOOPS=()
 }
 
 # rw_start_window_manager LOG: starts openbox on $DISPLAY (RW_WM_PID) and waits until it announces
