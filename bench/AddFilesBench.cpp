@@ -19,7 +19,6 @@
 namespace
 {
 using benchwindow::FindTopWindow;
-using benchwindow::HasKeyboard;
 using benchwindow::kLimitMs;
 using benchwindow::WaitFor;
 
@@ -68,11 +67,8 @@ int main(int argc, char** argv)
     if (!input.IsOpen())
         Fail("the X display cannot be reached");
 
-    HWND frame = nullptr;
-    if (!WaitFor([&] {
-            return (frame = FindTopWindow(nullptr)) != nullptr && HasKeyboard(input, frame) &&
-                   AnswersWithin(frame, kLimitMs);
-        }))
+    HWND frame = benchwindow::WaitForProgramWindow(input);
+    if (!frame)
         Fail("the program's window never came up with the keyboard");
     Note("up", RealNow());
     Note("press", RealNow());

@@ -213,9 +213,8 @@ int main(int argc, char** argv)
     if (!input.IsOpen())
         Fail("the X display cannot be reached");
 
-    HWND frame = nullptr;
-    if (!WaitFor(
-            [&] { return (frame = FindTopWindow(nullptr)) != nullptr && HasKeyboard(input, frame) && Answers(frame); }))
+    HWND frame = benchwindow::WaitForProgramWindow(input);
+    if (!frame)
         Fail("the program's window never came up with the keyboard");
     Step("the window is up: Ctrl+F");
     Chord(input, rwtest::XTestInput::kControl, kKeyF);

@@ -72,4 +72,17 @@ inline bool HasKeyboard(rwtest::XTestInput& input, HWND window)
 {
     return ::GetForegroundWindow() == window && XWindowOf(window) && input.FocusedWindow() == XWindowOf(window);
 }
+// The program's window once it is up with the keyboard and its thread takes messages; null after
+// the limit.
+inline HWND WaitForProgramWindow(rwtest::XTestInput& input)
+{
+    HWND frame = nullptr;
+    DWORD_PTR result = 0;
+    if (!WaitFor([&] {
+            return (frame = FindTopWindow(nullptr)) != nullptr && HasKeyboard(input, frame) &&
+                   ::SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_BLOCK, kLimitMs, &result) != 0;
+        }))
+        return nullptr;
+    return frame;
+}
 } // namespace benchwindow
