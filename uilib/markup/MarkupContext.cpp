@@ -241,8 +241,13 @@ void CWVPMarkupContext::SetCapture(CWVPMarkupInputElement* element)
 void CWVPMarkupContext::ReleaseCapture()
 {
     m_pCapturedElement = nullptr;
-    if (m_hWnd)
-        ::ReleaseCapture();
+    if (!m_hWnd)
+        return;
+    ::ReleaseCapture();
+    // A leave that came under the capture was set aside and ended the window's tracking: without
+    // it, a pointer that leaves without a move the window takes first would leave the element
+    // under the mouse for good.
+    TrackLeave();
 }
 
 CWVPMarkupDelegate* CWVPMarkupContext::FindDelegate(LPCWSTR name) const

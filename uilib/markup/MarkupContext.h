@@ -78,7 +78,8 @@ class CWVPMarkupContext
     // none), with its enter and leave events; the hover element.
     CWVPMarkupInputElement* UpdateHover(CWVPMarkupUIElement* root, int x, int y);
     void SetHoverElement(CWVPMarkupInputElement* element, int x, int y);
-    // Asks for the window's WM_MOUSELEAVE, posted at once where the pointer is not over it.
+    // Asks for the window's WM_MOUSELEAVE while an element is under the mouse and the window is not
+    // told yet: posted at once where the pointer is not over the window.
     void TrackLeave();
     BOOL HandleSetCursor();
     BOOL HandleMouseWheel(int delta);

@@ -135,6 +135,7 @@ BOOL CWVPMarkupContext::OnWndMsg(CWVPMarkupUIElement* root, UINT message, WPARAM
             if (!args.m_bHandled)
                 captured->OnLostMouseCapture(&args);
             captured->Release();
+            TrackLeave();
         }
         return FALSE;
     case WM_KEYDOWN:
@@ -194,13 +195,14 @@ CWVPMarkupInputElement* CWVPMarkupContext::UpdateHover(CWVPMarkupUIElement* root
     }
     // While an element is under the mouse the window waits for its leave: asked when the element
     // came, and again after a leave that a capture set aside (each leave ends Wine's tracking).
-    if (m_pHoverElement && !LeaveTracked(m_hWnd))
-        TrackLeave();
+    TrackLeave();
     return m_pHoverElement;
 }
 
 void CWVPMarkupContext::TrackLeave()
 {
+    if (!m_pHoverElement || LeaveTracked(m_hWnd))
+        return;
     TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, m_hWnd, 0};
     ::TrackMouseEvent(&track);
     // Asked once the pointer has left the window (a busy thread takes a move late), Wine tracks

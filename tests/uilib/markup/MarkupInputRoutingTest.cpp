@@ -218,7 +218,10 @@ class MarkupInputRouting : public ::testing::Test
         for (int attempt = 0; attempt < 5; ++attempt)
         {
             MoveScreen(from);
-            if (context->GetHoverElement() != ElementAt(from))
+            CWVPMarkupInputElement* const atFrom = ElementAt(from);
+            const bool settled =
+                atFrom ? context->GetHoverElement() == atFrom : PumpUntil([&] { return !context->GetHoverElement(); });
+            if (!settled)
             {
                 MoveScreen({from.x + 1, from.y});
                 continue;
@@ -399,7 +402,7 @@ TEST_F(MarkupInputRouting, ClickOnlyOnAReleaseInsideTheButton)
 
     struct Case
     {
-        const char* steps;   // i: onto the button, o: off it, d: press, u: release, l: a late leave
+        const char* steps;   // i: onto the button, o: off it, d: press, u: release, l: a leave as Wine sends it
         const char* pressed; // IsPressed after each step
         const char* events;
     };
@@ -437,16 +440,23 @@ TEST_F(MarkupInputRouting, ClickOnlyOnAReleaseInsideTheButton)
             case 'u':
                 ReleaseButton();
                 break;
-            case 'l':
+            case 'l': {
+                // Wine's tracking ends with the leave it sends.
+                TRACKMOUSEEVENT cancel = {sizeof(cancel), TME_CANCEL | TME_LEAVE, host, 0};
+                ::TrackMouseEvent(&cancel);
                 ::SendMessageW(host, WM_MOUSELEAVE, 0, 0);
                 break;
+            }
             }
             pressed += button->IsPressed() ? '1' : '0';
         }
         EXPECT_EQ(c.pressed, pressed);
         EXPECT_EQ(c.events, log->text);
         EXPECT_EQ(nullptr, context->GetCapturedElement());
+        // Whatever leave came on the way, the window is told when the pointer leaves it; the move
+        // outside goes to another window.
         MoveScreen(kOutside);
+        EXPECT_TRUE(PumpUntil([&] { return !context->GetHoverElement(); })) << "the button stays under the mouse";
     }
     log->Release();
 }
