@@ -24,6 +24,7 @@ typedef int (*EngineLogSink)(int jobId, const char* text);
 // the reason of the failure, which stays the line before them.
 const char kKeptPartsNote[] = "Kept the parts written before the failure: ";
 const char kRemovedOutputNote[] = "Removed the unfinished ";
+const char kRemovedHeldPartNote[] = "Removed the finished part ";
 
 const int kPreviewJobId = 1024;
 const int kFirstJobId = 1025;

@@ -462,19 +462,51 @@ bool CFFMpegEncoder::PutRunOutputInPlace()
         m_writtenOutputs.pop_back();
         return false;
     }
-    WrittenOutput& output = m_writtenOutputs.back();
-    const int error = PutOutputInPlace(output.tempPath, output.unixPath);
+    return PutInPlace(&m_writtenOutputs.back());
+}
+
+bool CFFMpegEncoder::PutInPlace(WrittenOutput* output)
+{
+    const int error = PutOutputInPlace(output->tempPath, output->unixPath);
     if (error)
     {
-        PrintWriteError(AVERROR(error), (output.shownName.empty() ? output.unixPath : output.shownName).c_str());
+        PrintWriteError(AVERROR(error), (output->shownName.empty() ? output->unixPath : output->shownName).c_str());
         return false;
     }
-    output.tempPath.clear();
+    output->tempPath.clear();
     return true;
+}
+
+bool CFFMpegEncoder::PutHeldPartsInPlace()
+{
+    for (WrittenOutput& output : m_writtenOutputs)
+        if (!output.tempPath.empty() && !PutInPlace(&output))
+            return false;
+    return true;
+}
+
+void CFFMpegEncoder::RemoveHeldParts()
+{
+    // Only finished parts are held; the file a run left unfinished is its caller's to settle.
+    for (size_t i = 0; i < std::min(m_finishedParts, m_writtenOutputs.size());)
+    {
+        const WrittenOutput& part = m_writtenOutputs[i];
+        if (part.tempPath.empty())
+        {
+            ++i;
+            continue;
+        }
+        RemoveOutput(part.tempPath);
+        ConverterMessage("%s%s%s\n", kRemovedHeldPartNote,
+                         (part.shownName.empty() ? part.unixPath : part.shownName).c_str(), kPriorFileKeptNote);
+        m_writtenOutputs.erase(m_writtenOutputs.begin() + i);
+        --m_finishedParts;
+    }
 }
 
 void CFFMpegEncoder::SettleStoppedOutput()
 {
+    RemoveHeldParts();
     if (m_writtenOutputs.empty())
         return;
     const WrittenOutput last = m_writtenOutputs.back();
@@ -497,6 +529,7 @@ void CFFMpegEncoder::SettleStoppedOutput()
 
 void CFFMpegEncoder::SettleFailedOutputs()
 {
+    RemoveHeldParts();
     std::vector<WrittenOutput> finished(m_writtenOutputs.begin(),
                                         m_writtenOutputs.begin() + std::min(m_finishedParts, m_writtenOutputs.size()));
     const auto log = [this](const std::string& line) { av_log(LogContext(), AV_LOG_ERROR, "%s\n", line.c_str()); };
@@ -688,9 +721,12 @@ int CFFMpegEncoder::Run()
             EngineFlushLog();
             if (result < 0 || m_emptyStreams || !ContinueAfterRun(offsetBefore))
                 break;
-            // A part that ended at its limit is finished and goes in place; one a stop ended short
-            // is settled as the job ends.
-            if (m_stopFlag || !PutRunOutputInPlace())
+            // A part that ended at its limit is finished and goes in place, but over a file that
+            // holds data only once the job is done: a later failure or a stop gives that file
+            // back. One a stop ended short is settled as the job ends.
+            const bool held = !m_writtenOutputs.empty() && !m_writtenOutputs.back().tempPath.empty() &&
+                              HoldsData(m_writtenOutputs.back().unixPath);
+            if (m_stopFlag || (!held && !PutRunOutputInPlace()))
                 break;
             m_finishedParts = m_writtenOutputs.size();
         }
@@ -708,7 +744,8 @@ int CFFMpegEncoder::Run()
         return -1;
     }
     // An abandoned run's file lacks its end, whatever it holds. A finished one goes in place.
-    EndRun(!m_runAbandoned && OutputComplete() && PutRunOutputInPlace() ? kEncoderDone : kEncoderFailed);
+    EndRun(!m_runAbandoned && OutputComplete() && PutRunOutputInPlace() && PutHeldPartsInPlace() ? kEncoderDone
+                                                                                                 : kEncoderFailed);
     return 0;
 }
 

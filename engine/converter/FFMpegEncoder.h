@@ -246,9 +246,10 @@ class CFFMpegEncoder : public CEncoder, public CThread
 
     // Files the job's runs created, with the bytes written into each. Each is written under a
     // name of its own and put in place once its run has finished it (a part at its limit, the last
-    // file once the job is done). A failed job removes the one its failure cut short and keeps the
-    // parts before it; a stopped one puts its last file in place, but not one without a packet nor
-    // over a file that holds data.
+    // file once the job is done; a part over a file that holds data once the job is done). A failed
+    // job removes the one its failure cut short and keeps the parts before it that are in place; a
+    // stopped one puts its last file in place, but not one without a packet nor over a file that
+    // holds data.
     std::vector<WrittenOutput> m_writtenOutputs;
     size_t m_finishedParts = 0; // the first written files whose runs ended at their limit
     // A failed job's files: keeps the finished parts that are in place and read back, removes the
@@ -259,6 +260,14 @@ class CFFMpegEncoder : public CEncoder, public CThread
     void SettleStoppedOutput();
     // Puts the last written file in place (true), or says why it cannot be (false).
     bool PutRunOutputInPlace();
+    // A finished part whose name held a file that holds data stays under its own name until the
+    // job ends. Puts those parts in place once the job is done (true), or says why one cannot be.
+    bool PutHeldPartsInPlace();
+    // Puts a file written under a name of its own in place (true), or says why it cannot be.
+    bool PutInPlace(WrittenOutput* output);
+    // Removes the finished parts held under their own names (a failed or stopped job leaves the
+    // file at their names as it was), each with a line in the log.
+    void RemoveHeldParts();
     // Logs each line given as an error of the job's.
     std::function<void(const std::string&)> ErrorLines();
     // "Removed the unfinished output (part) NAME", and that the file at its name stays.

@@ -156,9 +156,10 @@ TEST(WrittenOutput, AJobWhoseFileIsTakenFromItFailsWithTheReason)
 
 // A job that fails after its output's header (the disk full) leaves the file the user had at the
 // output's name whole, byte for byte, on every road of the converter: encoded, copied, the first
-// part of a split. A split that fails in a later part keeps the parts before it, which replaced
-// the user's file of their name once each was finished, and leaves the user's file of the part it
-// was writing. No file under a name of the job's own stays, and the log says what became of each.
+// part of a split. A split that fails in a later part keeps the parts before it that took no
+// user's file's name, and leaves the user's files whole: of a finished part (held under a name of
+// its own until the job is done, then removed) and of the part it was writing. No file under a
+// name of the job's own stays, and the log says what became of each.
 // With room on the disk the same jobs replace the user's files, as asked.
 TEST(WrittenOutput, AJobThatFailsAfterItsHeaderLeavesTheUsersFileWhole)
 {
@@ -194,9 +195,10 @@ TEST(WrittenOutput, AJobThatFailsAfterItsHeaderLeavesTheUsersFileWhole)
          "-vcodec mpeg4 -acodec aac -t 1",
          {"out - 01.mp4", "out - 03.mp4"},
          "out - 03.mp4",
-         {"out - 01.mp4", "out - 02.mp4"},
-         {std::string(kRemovedOutputNote) + "part @out - 03.mp4" + kPriorFileKeptNote,
-          std::string(kKeptPartsNote) + "@out - 01.mp4, @out - 02.mp4"}},
+         {"out - 02.mp4"},
+         {std::string(kRemovedHeldPartNote) + "@out - 01.mp4" + kPriorFileKeptNote,
+          std::string(kRemovedOutputNote) + "part @out - 03.mp4" + kPriorFileKeptNote,
+          std::string(kKeptPartsNote) + "@out - 02.mp4"}},
     };
     for (const Case& c : cases)
     {
