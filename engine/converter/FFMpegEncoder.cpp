@@ -740,7 +740,7 @@ int CFFMpegEncoder::Run()
         catch (...)
         {
         }
-        EndRun(m_faulted ? kEncoderFailed : kEncoderException);
+        EndRun(m_faulted || m_writeFailed ? kEncoderFailed : kEncoderException);
         return -1;
     }
     // An abandoned run's file lacks its end, whatever it holds. A finished one goes in place.

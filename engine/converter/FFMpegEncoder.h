@@ -273,6 +273,9 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // "Removed the unfinished output (part) NAME", and that the file at its name stays.
     void NoteRemovedOutput(const WrittenOutput& output);
     int64_t m_runOutputBytes = -1; // the size the last run's output file had when it was closed
+    // A write into an output failed (a full disk, a refused write), said in the log: the run that
+    // throws past it ends the job failed, not ended by an exception.
+    std::atomic<bool> m_writeFailed{false};
     // True when every written file is where it was written with the bytes written into it; else
     // false with the reason in the job's log (such a file is not removed: it is not the job's).
     bool WrittenOutputsInPlace();

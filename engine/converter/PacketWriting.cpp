@@ -117,6 +117,12 @@ void WritePacket(TranscodeRun* run, OutputStreamRecord* ost, AVPacket* packet)
     HandOnPacket(run, ost, packet);
 }
 
+void NoteWriteFailed(TranscodeRun* run)
+{
+    if (run->job)
+        run->job->m_writeFailed = true;
+}
+
 void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
 {
     AVFormatContext* file = run->context->outputFiles[fileIndex];
@@ -133,6 +139,7 @@ void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
             PrintWriteError(file->pb->error, OutputName(run, fileIndex).c_str());
         else
             PrintOpenError(LegacyErrorCode(result), "av_interleaved_write_frame()");
+        NoteWriteFailed(run);
         TranscodeFail(run, "%s", "");
     }
     ++run->packetsMuxed;
@@ -143,8 +150,11 @@ void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
     run->bytesSinceRoomCheck = kDiskRoomCheckBytes;
     int64_t room = 0;
     if (!DiskHasRoom(file->url, &room))
+    {
+        NoteWriteFailed(run);
         TranscodeFail(run, "%s: the disk has only %lld KB left; the conversion stops before it fills up\n",
                       OutputName(run, fileIndex).c_str(), static_cast<long long>(room / 1024));
+    }
 }
 
 // What the encoder reported of the last frame it gave out.

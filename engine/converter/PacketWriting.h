@@ -20,6 +20,9 @@ void SetThreadPacketCollector(PacketCollector* collector);
 // Writes a finished packet into its output file; failures end the run.
 void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet);
 
+// Marks the run's job as failed by a write into its output (said in the log before the run fails).
+void NoteWriteFailed(TranscodeRun* run);
+
 // The encoder part: sends the frames (and the end) to the output stream's encoder and writes
 // what it gives out.
 void RunEncodeWork(TranscodeRun* run, OutputStreamRecord* ost, EncodeWork& work);

@@ -533,6 +533,7 @@ void WriteTrailers(TranscodeRun* run)
                 PrintWriteError(file->pb->error, OutputName(run, f).c_str());
             else
                 PrintOpenError(LegacyErrorCode(written), "av_write_trailer()");
+            run->job->m_writeFailed = true;
             TranscodeFail(run, "%s", "");
         }
         // The size of the file as the muxer left it (also of one whose name was taken from it

@@ -213,7 +213,7 @@ TEST(WrittenOutput, AJobThatFailsAfterItsHeaderLeavesTheUsersFileWhole)
             id = EngineCreateJob(&settings);
             ASSERT_GE(id, kFirstJobId);
             const EncoderState state = rwtest::WaitForJobEnd(id);
-            EXPECT_TRUE(state == kEncoderFailed || state == kEncoderException) << state;
+            EXPECT_EQ(kEncoderFailed, state);
             EXPECT_EQ(0, EngineDestroyJob(id));
         }
         const std::string log = rwtest::LogRecorder::LogOf(id);
@@ -339,7 +339,7 @@ TEST(WrittenOutput, AnOutputThatIsALinkIsWrittenThroughIt)
         EXPECT_EQ((std::vector<std::string>{"out.mp4", "real"}), rwtest::FolderEntries(dir));
         if (full)
         {
-            EXPECT_TRUE(state == kEncoderFailed || state == kEncoderException) << state;
+            EXPECT_EQ(kEncoderFailed, state);
             EXPECT_TRUE(rwtest::FileBytes(target) == kUsersBytes) << "the user's file was changed";
         }
         else

@@ -30,7 +30,7 @@ for row in "${cases[@]}"; do
     (ulimit -f "$limit" && exec "$run" --args "$arguments" "$source" "$scratch/out/out.mp4") >stdout.txt 2>stderr.txt ||
         status=$?
     [ "$status" -eq 1 ] || fail "$name: the job ended with status $status"
-    grep -qxE "state (5|-1) progress -1.00" stdout.txt || fail "$name: not failed: $(cat stdout.txt)"
+    grep -qx "state 5 progress -1.00" stdout.txt || fail "$name: not failed: $(cat stdout.txt)"
     [ "$(cat "out/$file")" = "$users" ] || fail "$name: the user's file was changed"
     [ "$(ls out)" = "$file" ] || fail "$name: other files are left beside the user's: $(ls out)"
     grep -q "Could not write '.*$file': the file would grow past the largest size the system lets this program write" \

@@ -1215,7 +1215,7 @@ TEST(TranscodeLoopTest, FullDiskEndsTheJob)
     JobOutcome outcome =
         RunJob(rwtest::Media(rwtest::kClipMp4), "/dev/full", "-f avi -vcodec mpeg4 -acodec libmp3lame");
     std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(outcome.state, kEncoderException);
+    EXPECT_EQ(outcome.state, kEncoderFailed); // a failure said in words, not an exception
     EXPECT_EQ(outcome.progress, kProgressFailed);
     // Said as what it is.
     EXPECT_NE(messages.find("Could not write '/dev/full': the disk is full"), std::string::npos) << messages;
