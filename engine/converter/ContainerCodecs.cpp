@@ -84,6 +84,15 @@ bool WaveHolds(AVCodecID codec)
            codec == AV_CODEC_ID_AC3 || codec == AV_CODEC_ID_DTS || codec == AV_CODEC_ID_GSM_MS;
 }
 
+// FLV names the rate of its uncompressed sound with two bits: 5512, 11025, 22050 or 44100 Hz. Its
+// muxer refuses other rates only in its own words, as incorrect codec parameters.
+bool FlvNamesRate(AVCodecID codec, int sampleRate)
+{
+    if (codec != AV_CODEC_ID_PCM_S16LE && codec != AV_CODEC_ID_PCM_S16BE && codec != AV_CODEC_ID_PCM_U8)
+        return true;
+    return sampleRate == 5512 || sampleRate == 11025 || sampleRate == 22050 || sampleRate == 44100;
+}
+
 bool Listed(const AVCodecID* codecs, AVCodecID codec)
 {
     for (; *codecs != AV_CODEC_ID_NONE; ++codecs)
@@ -93,8 +102,12 @@ bool Listed(const AVCodecID* codecs, AVCodecID codec)
 }
 } // namespace
 
-bool ContainerNamesCodec(const AVOutputFormat* format, AVCodecID codec, bool sound)
+bool ContainerNamesCodec(const AVOutputFormat* format, const AVCodecParameters* par)
 {
+    const AVCodecID codec = par->codec_id;
+    const bool sound = par->codec_type == AVMEDIA_TYPE_AUDIO;
+    if (sound && !strcmp(format->name, "flv") && !FlvNamesRate(codec, par->sample_rate))
+        return false;
     for (const Refused& refused : kRefused)
         if (refused.codec == codec && !strcmp(format->name, refused.muxer))
             return false;

@@ -13,8 +13,9 @@ struct AVOutputFormat;
 // Whether the container names the codec of a copied stream so that a player can read it back: the
 // muxer's own tag tables answer where they do (with the codecs their header refuses all the same
 // taken out); where they do not (a transport or program stream, Ogg and the raw formats, which
-// write any codec as data), a list of our own, or the muxer's own codecs alone.
-bool ContainerNamesCodec(const AVOutputFormat* format, AVCodecID codec, bool sound);
+// write any codec as data), a list of our own, or the muxer's own codecs alone. Sound whose rate
+// the container cannot name with that codec (PCM in FLV, at four rates alone) is not named either.
+bool ContainerNamesCodec(const AVOutputFormat* format, const AVCodecParameters* par);
 
 // Whether the format is of the MP4 family (MP4, MOV, 3GP, ...), whose muxer writes a copied stream's
 // display matrix into its track header and starts a track that begins before zero with an edit list

@@ -773,7 +773,7 @@ static bool CopiesFitTheContainer(const TranscodeRun* run, int file)
             continue;
         const AVCodecParameters* par = ost->stream->codecpar;
         const bool sound = par->codec_type == AVMEDIA_TYPE_AUDIO;
-        if ((!sound && par->codec_type != AVMEDIA_TYPE_VIDEO) || ContainerNamesCodec(format, par->codec_id, sound))
+        if ((!sound && par->codec_type != AVMEDIA_TYPE_VIDEO) || ContainerNamesCodec(format, par))
             continue;
         const InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
         ConverterMessage(

@@ -98,6 +98,10 @@ const ContainerCopyCase kContainerCopyCases[] = {
     {"clip_mpeg4_mp3.avi", "mpeg4.flv", "-vcodec copy -acodec copy",
      "This target's container (flv) cannot hold the picture of stream #0.0 (mpeg4) as it is copied: convert it "
      "instead of copying it\n"},
+    // FLV names uncompressed sound at 5512, 11025, 22050 or 44100 Hz alone.
+    {"h264_pcm.mkv", "pcm48k.flv", "-vcodec copy -acodec copy",
+     "This target's container (flv) cannot hold the sound of stream #0.1 (pcm_s16le) as it is copied: convert it "
+     "instead of copying it\n"},
     {"clip_h264_aac.mp4", "aac.wav", "-vn 1 -acodec copy",
      "This target's container (wav) cannot hold the sound of stream #0.1 (aac) as it is copied: convert it instead "
      "of copying it\n"},
@@ -107,6 +111,7 @@ const ContainerCopyCase kContainerCopyCases[] = {
     {"clip_wmv2_wma.wmv", "wmv2_copied.mkv", "-vcodec copy -acodec copy", nullptr},
     {"clip_mpeg2.mpg", "mpeg2_copied.mkv", "-vcodec copy -acodec copy", nullptr},
     {"audio.wav", "pcm_copied.wav", "-vn 1 -acodec copy", nullptr},
+    {"audio.wav", "pcm44k_copied.flv", "-vn 1 -acodec copy", nullptr},
     {"latm_sound.ts", "latm_copied.ts", "-vcodec copy -acodec copy", nullptr},
     {"flac_sound.mkv", "flac_copied.mkv", "-vcodec copy -acodec copy", nullptr},
     {"clip_h264_aac.mp4", "aac_copied.ts", "-vcodec copy -acodec copy", nullptr},
