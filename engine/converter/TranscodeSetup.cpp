@@ -238,13 +238,15 @@ void SetupPassLog(TranscodeRun* run, OutputStreamRecord* ost, int streamNumber)
 // primaries and the curve stay the source's. Full-range codes stay full where the encoder's format
 // is of the same kind as the source's (a full-range format, or a range told by the tags alone);
 // a full-range format's into a limited one's are made limited. Every output is tagged so, where its
-// codec or container holds it.
-static void SetOutputColour(OutputStreamRecord* ost, const AVCodecParameters* in, const media::PictureColour& source)
+// codec or container holds it. An HDR picture shown as SDR (`shownAsSdr`) is in BT.709's matrix
+// whatever its size: it is converted to the matrix of the output's size as a moved one is.
+static void SetOutputColour(OutputStreamRecord* ost, const AVCodecParameters* in, const media::PictureColour& source,
+                            bool shownAsSdr)
 {
     AVCodecContext* enc = ost->encoder;
     const AVPixFmtDescriptor* target = av_pix_fmt_desc_get(enc->pix_fmt);
     const bool rgb = target && (target->flags & AV_PIX_FMT_FLAG_RGB);
-    const bool moves = media::IsHdSize(in->width, in->height) != media::IsHdSize(enc->width, enc->height);
+    const bool moves = shownAsSdr || media::IsHdSize(in->width, in->height) != media::IsHdSize(enc->width, enc->height);
     ost->targetMatrix = moves ? media::AssumedColour(enc->width, enc->height).matrix : source.matrix;
     ost->targetFull = media::IsFullRangeFormat(enc->pix_fmt) ||
                       (source.range == AVCOL_RANGE_JPEG && !media::IsFullRangeFormat(in->format));
@@ -352,7 +354,7 @@ void SetupVideoEncoding(TranscodeRun* run, OutputStreamRecord* ost, InputStreamR
             enc->pix_fmt = HdrToSdr::ShownFormat(ost->setup->encoder, enc->pix_fmt);
     }
     const media::PictureColour colour = hdr.empty() ? media::StreamColour(in) : HdrToSdr::ShownColour();
-    SetOutputColour(ost, in, colour);
+    SetOutputColour(ost, in, colour, !hdr.empty());
     ost->convertPicture = banded || in->width != enc->width || in->height != enc->height ||
                           in->format != enc->pix_fmt || !media::SameMatrix(ost->targetMatrix, colour.matrix);
     if (!ost->convertPicture)

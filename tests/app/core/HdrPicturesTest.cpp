@@ -4,8 +4,9 @@
 // and its green block must land within a few code values of the SDR picture that the standard
 // curves give (computed here: the PQ EOTF, or HLG's inverse OETF and OOTF, BT.2020 to BT.709
 // primaries, the tone curve, the BT.1886 display's curve), not where a plain cut to 8 bits puts
-// them. The colour the output is tagged with reads back as BT.709 where its codec or container
-// carries it, and the log says what was done. A 10-bit BT.709 source is only reduced to 8 bits,
+// them, in the matrix of the output's size (BT.601 for SD, BT.709 for HD). The colour the output is
+// tagged with reads back as BT.709 (that matrix) where its codec or container carries it, and the
+// log says what was done. A 10-bit BT.709 source is only reduced to 8 bits,
 // and a stream copy keeps the HDR stream as it is. Every picture of a phone's HEVC clip, 10-bit or
 // 8-bit, and of an H.264 one reaches the output.
 #include "RwTest.h"
@@ -19,6 +20,7 @@
 #include "app/core/Profiles.h"
 #include "app/core/VideoManager.h"
 #include "engine/Engine.h"
+#include "engine/media/PictureColour.h"
 
 extern "C"
 {
@@ -78,6 +80,7 @@ struct Picture : rwtest::PictureTags
 {
     bool read = false;
     int depth = 0;
+    int width = 0, height = 0;
     Ycc at[kPlaceCount];
 };
 
@@ -93,6 +96,8 @@ Picture ReadPicture(const std::string& path, const char* format = nullptr)
     const AVFrame* f = last.frame.get();
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
     picture.depth = desc->comp[0].depth;
+    picture.width = f->width;
+    picture.height = f->height;
     const int bright = kPictureRowLuma << (picture.depth - 8);
     int top = -1, bottom = -1;
     for (int row = 0; row < f->height; ++row)
@@ -141,7 +146,8 @@ Picture ReadDpgPicture(const std::string& path, const std::string& scratch)
 
 // Every way the output's picture strays from the SDR target of the source's, one line each: the
 // source shown with `transfer` (its own tag where unspecified) and the tone curve's `peak`, in
-// `depth` bits.
+// `depth` bits, in the matrix of the output's size (BT.601 for SD, BT.709 for HD, as devices take
+// them) where the source is HDR and the path converts between SD and HD.
 std::string Strays(const Picture& source, const Picture& output,
                    AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED, double peak = kHdrPeak,
                    int depth = 8)
@@ -152,24 +158,31 @@ std::string Strays(const Picture& source, const Picture& output,
     if (output.depth != depth)
         out << "\n    " << output.depth << " bits";
     const double unit = output.depth > 8 ? 1 << (output.depth - 8) : 1;
+    if (transfer == AVCOL_TRC_UNSPECIFIED)
+        transfer = source.transfer;
+    // A BT.709 SDR source keeps its matrix whatever the size, as RealMedia's reader keeps every
+    // picture's.
+    const bool realVideo = output.codec == AV_CODEC_ID_RV10 || output.codec == AV_CODEC_ID_RV20 ||
+                           output.codec == AV_CODEC_ID_RV30 || output.codec == AV_CODEC_ID_RV40;
+    const bool hd = transfer == AVCOL_TRC_BT709 || realVideo || media::IsHdSize(output.width, output.height);
     for (int i = 0; i < kPlaceCount; ++i)
     {
-        const Ycc want =
-            ExpectedSdr(source.at[i], transfer == AVCOL_TRC_UNSPECIFIED ? source.transfer : transfer, peak);
+        const Ycc want = ExpectedSdr(source.at[i], transfer, peak, hd ? hdrref::kBt709 : hdrref::kBt601);
         const Ycc got{output.at[i].y / unit, output.at[i].cb / unit, output.at[i].cr / unit};
         if (std::fabs(got.y - want.y) > kLumaTolerance || std::fabs(got.cb - want.cb) > kChromaTolerance ||
             std::fabs(got.cr - want.cr) > kChromaTolerance)
             out << "\n    " << kPlaces[i].name << ": Y " << got.y << " Cb " << got.cb << " Cr " << got.cr
                 << ", the target Y " << want.y << " Cb " << want.cb << " Cr " << want.cr;
     }
-    // The colour tags: BT.709 where the output carries them, else BT.709 or none (MOV's tag has no
-    // range: none there is limited).
-    const bool tagged = output.primaries == AVCOL_PRI_BT709 && output.transfer == AVCOL_TRC_BT709 &&
-                        output.matrix == AVCOL_SPC_BT709 && output.range != AVCOL_RANGE_JPEG;
+    // The colour tags: BT.709 (the matrix of the output's size) where the output carries them, else
+    // those or none (MOV's tag has no range: none there is limited).
+    const bool matrix = hd ? output.matrix == AVCOL_SPC_BT709
+                           : output.matrix == AVCOL_SPC_BT470BG || output.matrix == AVCOL_SPC_SMPTE170M;
+    const bool tagged = output.primaries == AVCOL_PRI_BT709 && output.transfer == AVCOL_TRC_BT709 && matrix &&
+                        output.range != AVCOL_RANGE_JPEG;
     const bool untagged = (output.primaries == AVCOL_PRI_UNSPECIFIED || output.primaries == AVCOL_PRI_BT709) &&
                           (output.transfer == AVCOL_TRC_UNSPECIFIED || output.transfer == AVCOL_TRC_BT709) &&
-                          (output.matrix == AVCOL_SPC_UNSPECIFIED || output.matrix == AVCOL_SPC_BT709) &&
-                          output.range != AVCOL_RANGE_JPEG;
+                          (output.matrix == AVCOL_SPC_UNSPECIFIED || matrix) && output.range != AVCOL_RANGE_JPEG;
     if (rwtest::CarriesColour(output) ? !tagged : !untagged)
         out << "\n    tagged " << av_color_primaries_name(output.primaries) << "/"
             << av_color_transfer_name(output.transfer) << "/" << av_color_space_name(output.matrix) << "/"
