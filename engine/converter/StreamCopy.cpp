@@ -467,18 +467,31 @@ static void FillLatePcmStart(TranscodeRun* run, OutputStreamRecord* ost, int64_t
                      avcodec_get_name(par->codec_id), run->context->outputFiles[ost->fileIndex]->oformat->name);
 }
 
+// Whether the copied sound that `ost` writes next is the first of the source's sound in the output:
+// nothing of it was written in this part, and no part before it holds any (the source's sound
+// starts in this part or later). A pause is filled after sound was written, or from the start of a
+// later part that starts in it; the first sound starts where the source's does, after silence
+// where that is after the output's start.
+static bool FirstCopiedSound(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    return ost->copiedDts == AV_NOPTS_VALUE &&
+           (!(SplitsIntoParts(run->context) && run->job && run->job->m_segmentNumber > 1) ||
+            (run->job && run->job->m_copiedSoundEnd < 0));
+}
+
+// Whether copied sound that starts late is preceded by silence of the very samples it is late by:
+// plain PCM in AVI, which keeps no times for its sound.
+static bool LatePcmFilled(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    return PcmBytesPerSample(ost->stream->codecpar) > 0 &&
+           !strcmp(run->context->outputFiles[ost->fileIndex]->oformat->name, "avi");
+}
+
 void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts, bool cameBack, bool inAPause)
 {
     const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
-    const AVCodecParameters* par = ost->stream->codecpar;
-    // A pause is filled after sound was written, or from the start of a later part that starts in
-    // it; a whole output's sound starts where the source's does, after silence where that is after
-    // the output's start, and so does a part's where no part before it holds any of the source's
-    // sound (the source's sound starts in this part or later).
-    const bool firstSound =
-        !cameBack && ost->copiedDts == AV_NOPTS_VALUE &&
-        (!(SplitsIntoParts(run->context) && run->job->m_segmentNumber > 1) || run->job->m_copiedSoundEnd < 0);
-    if (firstSound && dts != AV_NOPTS_VALUE && PcmBytesPerSample(par) > 0 && !strcmp(file->oformat->name, "avi"))
+    const bool firstSound = !cameBack && FirstCopiedSound(run, ost);
+    if (firstSound && dts != AV_NOPTS_VALUE && LatePcmFilled(run, ost))
     {
         FillLatePcmStart(run, ost, dts);
         return;
@@ -735,27 +748,64 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
     ost->frameNumber++;
 }
 
+// Where the source's copied sound starts, in seconds of the part (its stream's first time, read
+// with the file; 0 where the file does not say).
+static double CopiedSoundStartSeconds(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    const InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
+    const AVStream* source = ist->stream;
+    if (source->start_time == AV_NOPTS_VALUE)
+        return 0.0;
+    const TranscodeContext* context = run->context;
+    const int64_t start = av_rescale_q(source->start_time, source->time_base, AV_TIME_BASE_Q) +
+                          context->inputTimestampOffsets[ist->fileIndex] - context->startTime;
+    return start / kMicrosecondsPerSecond;
+}
+
+// The bytes a second of silence put into copied sound takes: plain PCM's own where it starts late
+// in AVI (FillLatePcmStart), else the bit rate of frames that stand alone (MP2, MP3, AC-3) where
+// the target keeps no times for its sound; 0 where nothing is put in, or it takes next to nothing.
+static double CopiedFillBytesPerSecond(const TranscodeRun* run, const OutputStreamRecord* ost, bool firstSound)
+{
+    const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
+    const AVCodecParameters* par = ost->stream->codecpar;
+    if (firstSound && LatePcmFilled(run, ost))
+        return static_cast<double>(PcmBytesPerSample(par)) * par->sample_rate;
+    const bool standsAlone = par->codec_id == AV_CODEC_ID_MP2 || par->codec_id == AV_CODEC_ID_MP3 ||
+                             par->codec_id == AV_CODEC_ID_AC3 || par->codec_id == AV_CODEC_ID_EAC3;
+    if (!standsAlone || par->bit_rate <= 0 ||
+        (strcmp(file->oformat->name, "avi") && !(file->oformat->flags & AVFMT_NOTIMESTAMPS)))
+        return 0.0;
+    return par->bit_rate / 8.0;
+}
+
 int64_t CopiedPauseFillBytes(const TranscodeRun* run, double outputSeconds)
 {
     int64_t bytes = 0;
     for (const OutputStreamRecord* ost : run->outputStreams)
     {
-        const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
-        const AVCodecParameters* par = ost->stream->codecpar;
-        const bool standsAlone = par->codec_id == AV_CODEC_ID_MP2 || par->codec_id == AV_CODEC_ID_MP3 ||
-                                 par->codec_id == AV_CODEC_ID_AC3 || par->codec_id == AV_CODEC_ID_EAC3;
-        if (ost->encodingNeeded || ost->copiedCodecLost || par->codec_type != AVMEDIA_TYPE_AUDIO || !standsAlone ||
-            par->bit_rate <= 0 || (strcmp(file->oformat->name, "avi") && !(file->oformat->flags & AVFMT_NOTIMESTAMPS)))
+        if (ost->encodingNeeded || ost->copiedCodecLost || ost->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
             continue;
+        const bool firstSound = FirstCopiedSound(run, ost);
+        const double perSecond = CopiedFillBytesPerSecond(run, ost, firstSound);
+        if (perSecond <= 0)
+            continue;
+        // Sound that starts late is filled from the file's start up to where it starts (a PCM
+        // stream that starts 3 s into a phone's clip put 540 KB of silence into a part of 400 KB).
+        if (firstSound)
+        {
+            const double late = std::min(outputSeconds, CopiedSoundStartSeconds(run, ost));
+            if (late >= kLateSoundStart)
+                bytes += llrint(late * perSecond);
+            continue;
+        }
         // A part's own sound fills from its start only where the part starts inside the pause.
-        if (ost->copiedDts == AV_NOPTS_VALUE && !(run->job && run->job->m_segmentNumber > 1))
-            continue;
         const double end =
             ost->copiedDts == AV_NOPTS_VALUE
                 ? 0.0
                 : (ost->copiedDts + std::max<int64_t>(0, ost->copiedDuration)) * av_q2d(ost->stream->time_base);
         if (outputSeconds - end >= kShortestCopiedPause)
-            bytes += llrint((outputSeconds - end) * par->bit_rate / 8);
+            bytes += llrint((outputSeconds - end) * perSecond);
     }
     return bytes;
 }
