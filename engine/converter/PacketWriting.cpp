@@ -36,7 +36,59 @@ extern "C"
 namespace
 {
 thread_local PacketCollector* t_packetCollector = nullptr;
+// Microseconds: the most a size split lets the muxer hold a stream's packets while another has none
+// (InterleaveCloselyForTheSize).
+const int64_t kMostInterleaveDelta = 1000000;
+
+// Whether the file's muxer refuses a packet timed before the first one it wrote: FLV times the file
+// from its first packet. Where pictures went first (the sound starts late in the part), the sound's
+// first frame, timed at the part's start ahead of the primed sound's offset, failed the job in the
+// library's words ("Error while parsing header").
+bool RefusesPacketsBeforeItsFirst(const AVFormatContext* file)
+{
+    return !strcmp(file->oformat->name, "flv");
+}
+
+// Whether each of the file's streams (pictures or sound, fewer than 64) gives packets.
+bool EveryStreamGivesPackets(const AVFormatContext* file)
+{
+    if (file->nb_streams < 2 || file->nb_streams >= 64)
+        return false;
+    for (unsigned i = 0; i < file->nb_streams; ++i)
+    {
+        const AVMediaType type = file->streams[i]->codecpar->codec_type;
+        if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
+            return false;
+    }
+    return true;
+}
 } // namespace
+
+void InterleaveCloselyForTheSize(TranscodeRun* run, int fileIndex)
+{
+    AVFormatContext* file = run->context->outputFiles[fileIndex];
+    if (!run->context->fileSizeLimit)
+        return;
+    // 0: the muxer waits for a packet of every stream, however far the others run.
+    if (RefusesPacketsBeforeItsFirst(file) && EveryStreamGivesPackets(file))
+        file->max_interleave_delta = 0;
+    else if (file->max_interleave_delta <= 0 || file->max_interleave_delta > kMostInterleaveDelta)
+        file->max_interleave_delta = kMostInterleaveDelta;
+}
+
+// A size split's file whose muxer waits for every stream's first packet holds a second at most once
+// each gave one (InterleaveCloselyForTheSize).
+static void InterleaveCloselyOnceEveryStreamCame(TranscodeRun* run, int fileIndex, int streamIndex)
+{
+    AVFormatContext* file = run->context->outputFiles[fileIndex];
+    if (!run->context->fileSizeLimit || file->max_interleave_delta != 0 || !RefusesPacketsBeforeItsFirst(file) ||
+        streamIndex < 0 || streamIndex >= 64 || fileIndex < 0 || fileIndex >= kMaxConverterFiles)
+        return;
+    uint64_t& came = run->streamsMuxed[fileIndex];
+    came |= uint64_t(1) << streamIndex;
+    if (came + 1 == uint64_t(1) << file->nb_streams)
+        file->max_interleave_delta = kMostInterleaveDelta;
+}
 
 void SetThreadPacketCollector(PacketCollector* collector)
 {
@@ -127,6 +179,7 @@ void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
 {
     AVFormatContext* file = run->context->outputFiles[fileIndex];
     const int64_t size = packet->size;
+    InterleaveCloselyOnceEveryStreamCame(run, fileIndex, packet->stream_index);
     int result = av_interleaved_write_frame(file, packet);
     // A failed write (a full disk) shows in the file's I/O context before the muxer reports it.
     if (result >= 0 && file->pb && file->pb->error < 0)

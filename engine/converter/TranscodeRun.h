@@ -56,6 +56,9 @@ struct TranscodeRun
     // Written by the muxer alone (the job's thread, or the muxer's while the stages run).
     int64_t packetsMuxed = 0;
     int64_t bytesSinceRoomCheck = 0; // the disk's room is asked for when this reaches 0
+    // Per output file, the streams (bit i: stream i) the muxer was given a packet of, while a size
+    // split's muxer waits for every stream's first packet (InterleaveCloselyForTheSize).
+    uint64_t streamsMuxed[kMaxConverterFiles] = {};
 
     TranscodeRun() = default;
     TranscodeRun(const TranscodeRun&) = delete;

@@ -16,6 +16,7 @@
 #include "engine/converter/HdrToSdr.h"
 #include "engine/converter/InputStreamRecord.h"
 #include "engine/converter/OutputStreamRecord.h"
+#include "engine/converter/PacketWriting.h"
 #include "engine/converter/PathCommon.h"
 #include "engine/converter/PicturePath.h"
 #include "engine/converter/RunningConversions.h"
@@ -50,9 +51,6 @@ const int kSdpCapacity = 2048;
 // The most a size split lets the Matroska muxer hold of a cluster before it writes it, well within
 // the bytes the limit keeps for the container.
 const int64_t kMostHeldClusterBytes = 64 * 1024;
-// Microseconds: the most a size split lets the muxer hold a stream's packets while another has none
-// (InterleaveCloselyForTheSize).
-const int64_t kMostInterleaveDelta = 1000000;
 // A video codec left to choose its threads gets one for every so many pixels of its pictures, up to
 // the job's share of the cores. Each frame thread costs CPU time of its own (the frames are handed
 // from thread to thread, x264 adds a lookahead thread), which small pictures never win back: a
@@ -164,17 +162,6 @@ void HoldClustersSmall(const TranscodeContext* context, AVFormatContext* file)
         return;
     if (held <= 0 || held > kMostHeldClusterBytes)
         av_opt_set_int(file->priv_data, kOption, kMostHeldClusterBytes, 0);
-}
-
-// The muxer holds each stream's packets until every stream has one after them, or until they run
-// max_interleave_delta (10 s by default) past the stream that has none: while copied sound pauses,
-// a size split's file does not grow, and the size is seen up to that late (a part of 493 KB where
-// 232 KB were allowed). A size split holds a second at most.
-void InterleaveCloselyForTheSize(const TranscodeContext* context, AVFormatContext* file)
-{
-    if (context->fileSizeLimit &&
-        (file->max_interleave_delta <= 0 || file->max_interleave_delta > kMostInterleaveDelta))
-        file->max_interleave_delta = kMostInterleaveDelta;
 }
 
 // libx264 keeps its statistics itself, by default in one file of the working folder for every
@@ -899,7 +886,7 @@ int SetupRun(TranscodeRun* run)
     for (int f = 0; !result && f < context->outputFileCount; ++f)
     {
         HoldClustersSmall(context, context->outputFiles[f]);
-        InterleaveCloselyForTheSize(context, context->outputFiles[f]);
+        InterleaveCloselyForTheSize(run, f);
     }
     for (int f = 0; !result && f < context->outputFileCount; ++f)
         if (!CopiesFitTheContainer(run, f))
