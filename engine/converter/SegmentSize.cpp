@@ -9,6 +9,7 @@
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/InputStreamRecord.h"
 #include "engine/converter/OutputStreamRecord.h"
+#include "engine/converter/PathCommon.h"
 #include "engine/converter/PipelineSubmit.h"
 #include "engine/converter/TranscodeContext.h"
 #include "engine/converter/TranscodeRun.h"
@@ -147,6 +148,33 @@ HeldSound SegmentHeldSound(TranscodeRun* run)
     }
     return held;
 }
+// The bytes of the copied packets held until the part's end is known (CopyWaitsForTheEnd) that lie
+// in the part (not before its start, where its seek read them again) and behind where the cut
+// stream has read: the cut comes at a key picture from there on, and that much
+// of them goes into this part. Counted only once written, PCM of 192 KB a second held half a second behind the
+// pictures reached a limit of 92 KB after a clip's last key picture, and the clip went into one part
+// of 407 KB where 400 KB were allowed. Sound stored ahead of its pictures goes to the part of its
+// own time.
+int64_t SegmentHeldCopyBytes(TranscodeRun* run)
+{
+    int64_t held = 0;
+    if (run->endTime != INT64_MAX || !run->copyCut)
+        return held;
+    const int64_t reached = run->copyCut->pts;
+    for (const InputStreamRecord* ist : run->inputStreams)
+        for (const AVPacket* packet : ist->heldCopies)
+        {
+            if (packet->dts == AV_NOPTS_VALUE)
+                continue;
+            const int64_t from = av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q);
+            const int64_t lasts = av_rescale_q(packet->duration, ist->stream->time_base, AV_TIME_BASE_Q);
+            // A packet that runs past where the cut stream has read (a second of PCM in one) counts
+            // up to there: the cut divides it.
+            if (InSegment(run, from) && from < reached)
+                held += lasts > reached - from ? packet->size * (reached - from) / lasts : packet->size;
+        }
+    return held;
+}
 } // namespace
 
 bool EncoderKeepsABitRate(const AVCodecContext* enc, const AVDictionary* options)
@@ -185,7 +213,8 @@ int64_t SegmentOutputSize(TranscodeRun* run)
 
 int64_t SegmentSizeToCome(TranscodeRun* run)
 {
-    return SegmentOutputSize(run) + SegmentEncoderHeldBytes(run) + SegmentHeldSound(run).bytes;
+    return SegmentOutputSize(run) + SegmentEncoderHeldBytes(run) + SegmentHeldSound(run).bytes +
+           SegmentHeldCopyBytes(run);
 }
 
 double SegmentStillEndSeconds(TranscodeRun* run)
