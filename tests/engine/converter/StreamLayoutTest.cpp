@@ -1582,9 +1582,11 @@ TEST(StreamLayout, CopiedPicturesSplitPastTheirLimitSaySo)
 // radio channel's capture), whose silence would go in whole when the sound resumes, with no
 // picture read meanwhile to end the part, and a screen recording whose rate goes from 60 pictures
 // a second to 1 and whose screen then stands still for 30 s, its sound going on (held for the
-// picture after the still, it went into one part of 600 KB). The parts add up to the source (their
-// pictures to those of the same conversion whole), every part plays, and the sound after the pause
-// keeps its time (15 s).
+// picture after the still, it went into one part of 600 KB), and sound that starts late in FLV, whose
+// muxer refuses a packet timed before its first: the late sound's first frame goes before the
+// pictures (the job failed as the sound came, "Error while parsing header"). The parts add up to
+// the source (their pictures to those of the same conversion whole), every part plays, and the
+// sound after the pause keeps its time (15 s).
 TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
 {
     const LayoutJob table[] = {
@@ -1600,6 +1602,8 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
         {"hdr_hlg_1080.mp4", "hlg1080_size.mkv", "-vcodec libx264 -b 2000 -acodec aac -ab 128 -fs 450000"},
         {"recorder_still_gap.mkv", "still_gap_size.mkv", "-vcodec libx264 -r 25 -acodec aac -ab 128 -fs 400000"},
         {"recorder_still_gap.mkv", "still_gap_size.mp4", "-vcodec mpeg4 -b 600 -acodec aac -ab 128 -fs 400000"},
+        {"late_sound.mp4", "late_sound_size.flv", "-vcodec flv -acodec libmp3lame -fs 400000"},
+        {"late_pcm_flash.mov", "late_pcm_size.flv", "-vcodec flv -acodec libmp3lame -fs 400000"},
         // The same, whole: the pictures the parts add up to.
         {"slowmo120.mp4", "slowmo_whole.mkv", "-vcodec mpeg4 -acodec libvorbis"},
         {"hdr_hlg_1080.mp4", "hlg1080_whole.mp4", "-vcodec libx264 -b 2000 -acodec aac -ab 128"},
@@ -1614,9 +1618,10 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
         double resume;  // seconds: where the sound resumes after its pause (0: no pause)
         int whole;      // the row of the same conversion whole, whose pictures the parts hold (-1: none)
     } expected[] = {{380000, 20, 0, -1},    {600000, 20, 0, -1}, {400000, 30, 15, -1}, {1000000, 30, 15, -1},
-                    {400000, 20, 17.5, -1}, {500000, 8, 0, 10},  {450000, 2, 0, 11},   {450000, 2, 0, 12},
-                    {400000, 40, 0, 13},    {400000, 40, 0, 14}, {0, 8, 0, -1},        {0, 2, 0, -1},
-                    {0, 2, 0, -1},          {0, 40, 0, -1},      {0, 40, 0, -1}};
+                    {400000, 20, 17.5, -1}, {500000, 8, 0, 12},  {450000, 2, 0, 13},   {450000, 2, 0, 14},
+                    {400000, 40, 0, 15},    {400000, 40, 0, 16}, {400000, 4, 0, -1},   {400000, 6, 0, -1},
+                    {0, 8, 0, -1},          {0, 2, 0, -1},       {0, 2, 0, -1},        {0, 40, 0, -1},
+                    {0, 40, 0, -1}};
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
@@ -1704,6 +1709,39 @@ TEST(StreamLayout, OddSizesAreBroughtToWhatTheEncoderTakes)
             EXPECT_NE(logs[i].find(expected[i].line), std::string::npos) << logs[i];
         else
             EXPECT_EQ(logs[i].find(" pictures are "), std::string::npos) << logs[i];
+    }
+}
+
+// A size split of copied PCM in AVI counts the sound its part will hold before it is written: the
+// silence that sound starting late is preceded by (PCM from 3 s on put 540 KB of it into a part of
+// 400 KB), and the sound held half a second behind the pictures until the cut is known (a 2 s clip
+// whose last key picture is at 1 s went whole into a part of 407 KB). The parts hold every picture
+// of the source and its sound.
+TEST(StreamLayout, SizeSplitCopiesCountTheSoundTheirPartsWillHold)
+{
+    const LayoutJob table[] = {
+        {"late_pcm_flash.mov", "late_pcm_size.avi", "-vcodec copy -acodec copy -fs 400000"},
+        {"h264_pcm.mkv", "pcm_copy_size.avi", "-vcodec copy -acodec copy -fs 400000"},
+    };
+    const int pictures[] = {150, 50};
+    const double seconds[] = {6, 2};
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        ASSERT_GE(parts.size(), 2u);
+        ExpectPartsEndAtTheirSize(parts, table[i].arguments);
+        int held = 0;
+        double sound = 0;
+        for (const LaidOut& part : parts)
+        {
+            held += part.pictures;
+            sound += part.soundNext - part.soundStart;
+        }
+        EXPECT_EQ(held, pictures[i]);
+        EXPECT_NEAR(sound, seconds[i], 0.05);
     }
 }
 
