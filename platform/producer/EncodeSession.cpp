@@ -217,6 +217,14 @@ struct CEncodeSession::Impl
     ComPtr<IHXTMediaSample> pausedSound;
     INT64 pausedSoundMs = 0;
     int64_t pausedVideoShift = 0; // videoPtsShift when the sound was held (a change: the pictures jumped)
+    // A picture whose time jumped past kLongestGapSeconds while the sound goes on: held until the
+    // sound reaches its time, which tells a still stretch of a screen recording (the sound ran on
+    // without a jump: the picture before shows up to it) from a jump of the whole clock (the sound
+    // jumped as well). Taken for a jump at once, every picture after a still of 11 s or 30 s was
+    // moved back onto the still's start, and the pictures ended there, seconds before the sound.
+    ComPtr<IHXTMediaSample> pausedPicture;
+    INT64 pausedPictureMs = 0;
+    int64_t pausedAudioShift = 0; // audioShift when the picture was held (a change: the sound jumped)
     int64_t packetsSpooled[2] = {0, 0};
     // Where the last key frame was forced for rolling: spool bytes since then, and the cut of its time.
     int64_t bytesSinceRollKey = 0;
@@ -255,6 +263,11 @@ struct CEncodeSession::Impl
     HX_RESULT Connect();
     HX_RESULT PullAll();
     HX_RESULT EncodeVideo(IHXTMediaSample* sample);
+    // A long gap before a picture: kJudgeGap judged here (held while the sound goes on to judge it
+    // by), else shown by the picture before (kFillGap) or run on from where the pictures were
+    // (kJumpGap).
+    HX_RESULT EncodeVideoAfterGap(IHXTMediaSample* sample, int gap);
+    HX_RESULT JudgePausedPicture(bool ended);
     HX_RESULT EncodeAudio(IHXTMediaSample* sample);
     // The gap before a sound sample: 0 judged here (a long one is held while pictures go on to
     // judge it by), else filled with silence (kFillGap) or run on from where the sound was (kJumpGap).
@@ -483,6 +496,28 @@ HX_RESULT CEncodeSession::Impl::SendFrame(AVCodecContext* codec, AVFrame* pictur
 
 HX_RESULT CEncodeSession::Impl::EncodeVideo(IHXTMediaSample* sample)
 {
+    // A picture held for its gap goes before the next.
+    HX_RESULT result = JudgePausedPicture(true);
+    return result < 0 ? result : EncodeVideoAfterGap(sample, kJudgeGap);
+}
+
+// The held picture goes on once the sound has reached its time (or ended, or jumped).
+HX_RESULT CEncodeSession::Impl::JudgePausedPicture(bool ended)
+{
+    if (!pausedPicture.Get())
+        return HXR_OK;
+    const OutputInfo& sound = outputs[audioOutput];
+    const int64_t tolerance = (int64_t)(kPauseToleranceSeconds * 1000);
+    const bool jumped = audioShift != pausedAudioShift || pausedSound.Get();
+    const bool reached = sound.lastEnd >= pausedPictureMs - tolerance;
+    if (!ended && !sound.ended && !jumped && !reached)
+        return HXR_OK;
+    ComPtr<IHXTMediaSample> sample(pausedPicture.Detach());
+    return EncodeVideoAfterGap(sample.Get(), reached && !jumped ? kFillGap : kJumpGap);
+}
+
+HX_RESULT CEncodeSession::Impl::EncodeVideoAfterGap(IHXTMediaSample* sample, int gap)
+{
     const OutputInfo& info = outputs[videoOutput];
     if (sample->GetDataSize() < (UINT32)(info.width * info.height * 4))
         return HXR_OK;
@@ -507,7 +542,16 @@ HX_RESULT CEncodeSession::Impl::EncodeVideo(IHXTMediaSample* sample)
     // The file is timed by counting pictures: a gap in the pictures' times is filled by showing
     // the picture longer, so that the pictures keep in step with the sound.
     int64_t longestGap = (int64_t)(kLongestGapSeconds / av_q2d(video->time_base));
-    if (pts - lastVideoPts - 1 > longestGap)
+    if (pts - lastVideoPts - 1 > longestGap && lastVideoPts >= 0 && gap == kJudgeGap && audio && audioOutput >= 0 &&
+        !outputs[audioOutput].ended)
+    {
+        sample->AddRef();
+        *pausedPicture.Out() = sample;
+        pausedPictureMs = start;
+        pausedAudioShift = audioShift;
+        return HXR_OK;
+    }
+    if (pts - lastVideoPts - 1 > longestGap && gap != kFillGap)
     {
         videoPtsShift -= pts - lastVideoPts - 1;
         pts = lastVideoPts + 1;
@@ -712,7 +756,10 @@ HX_RESULT CEncodeSession::Impl::PullAll()
                 next = i;
         }
         if (next < 0)
-            return JudgePausedSound(true);
+        {
+            HX_RESULT ended = JudgePausedSound(true);
+            return ended < 0 ? ended : JudgePausedPicture(true);
+        }
         OutputInfo& info = outputs[next];
         ComPtr<IHXTMediaSample> sample;
         HX_RESULT result = filter->PullSample((UINT32)next, sample.Out());
@@ -741,6 +788,8 @@ HX_RESULT CEncodeSession::Impl::PullAll()
         }
         if (result >= 0 && videoOutput >= 0)
             result = JudgePausedSound(false);
+        if (result >= 0 && audioOutput >= 0)
+            result = JudgePausedPicture(false);
         if (result < 0)
             return result;
         int64_t reached = 0;

@@ -1226,21 +1226,38 @@ TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
     }
 }
 
-// A screen recording's picture after a still stretch (2.0 s to 2.4 s) shows from its own time in
-// every RealMedia target, and the picture before it fills the stretch: it showed where the stretch
-// began, 0.4 s before its sound.
+// A screen recording's picture after a still stretch shows from its own time in every RealMedia
+// target, the picture before it filling the stretch: after 0.4 s (2.0 s to 2.4 s) it showed where
+// the stretch began, 0.4 s before its sound; after a still of 11 s (1.0 s to 12.0 s, its sound going
+// on) or 30 s (6 s to 36 s of 40), taken for a jump of the clock, every picture after it was moved
+// back onto the still's start, and the pictures ended there, at 2.08 s of 14 and 9.04 s of 40.
 TEST_F(HelixEncoderTest, APictureAfterAStillStretchShowsAtItsOwnTime)
 {
     const std::string dir = rwtest::ScratchDir("HelixEncoder_Still");
+    const char* const kMobile = "-s 176x144 -r 15 -vb 256 -rv40_platform 1";
     const struct
     {
+        const char* source;
         const char* output;
         const char* args;
-        double rate; // the target's pictures a second
-    } cases[] = {{"still.rmvb", "-vb 384", 25}, {"still.rm", "-s 176x144 -r 15 -vb 256 -rv40_platform 1", 15}};
+        double rate;        // the target's pictures a second
+        int before, after;  // the pictures before and after the still (-1: not drawn)
+        double from, until; // seconds: where they show
+        double last;        // seconds: the source's last picture
+    } cases[] = {
+        {rwtest::kRecorderClips[0].name, "still.rmvb", "-vb 384", 25, rwtest::kRecorderBeforeStill,
+         rwtest::kRecorderAfterStill, 2.0, 2.4, rwtest::kRecorderPictureSpan},
+        {rwtest::kRecorderClips[0].name, "still.rm", kMobile, 15, rwtest::kRecorderBeforeStill,
+         rwtest::kRecorderAfterStill, 2.0, 2.4, rwtest::kRecorderPictureSpan},
+        {rwtest::kRecorderLongStill, "long_still.rmvb", "-vb 384", 25, rwtest::kLongStillAfter - 1,
+         rwtest::kLongStillAfter, 1.0, rwtest::kLongStillAfterSeconds, 13.0},
+        {rwtest::kRecorderLongStill, "long_still.rm", kMobile, 15, rwtest::kLongStillAfter - 1, rwtest::kLongStillAfter,
+         1.0, rwtest::kLongStillAfterSeconds, 13.0},
+        {"recorder_still_gap.mkv", "still_gap.rmvb", "-vb 384", 25, -1, -1, 0, 0, 40.0 - 1 / 60.0},
+    };
     std::vector<JobRequest> requests;
     for (const auto& c : cases)
-        requests.push_back({rwtest::Media(rwtest::kRecorderClips[0].name), dir + "/" + c.output, c.args});
+        requests.push_back({rwtest::Media(c.source), dir + "/" + c.output, c.args});
     std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
     for (size_t i = 0; i < requests.size(); ++i)
     {
@@ -1249,8 +1266,12 @@ TEST_F(HelixEncoderTest, APictureAfterAStillStretchShowsAtItsOwnTime)
         const rwtest::LaidOut back = rwtest::ReadLayout(requests[i].output);
         ASSERT_TRUE(back.opened);
         const double frame = 1 / cases[i].rate + 0.005; // within an output frame
-        EXPECT_NEAR(back.numberShown[rwtest::kRecorderBeforeStill], 2.0, frame);
-        EXPECT_NEAR(back.numberShown[rwtest::kRecorderAfterStill], 2.4, frame);
+        if (cases[i].before >= 0)
+        {
+            EXPECT_NEAR(back.numberShown[cases[i].before], cases[i].from, frame);
+            EXPECT_NEAR(back.numberShown[cases[i].after], cases[i].until, frame);
+        }
+        EXPECT_NEAR(back.lastShown, cases[i].last, frame);
     }
 }
 
