@@ -336,11 +336,14 @@ bool SegmentCut::SoundStopsBeforeTheEnd() const
     bool soundLags = false, picturesGoOn = false;
     for (const OutputStreamRecord* ost : m_run->outputStreams)
     {
+        // Copied sound whose cut was left (it paused or stopped at the limit, or had not begun) has
+        // no encoder: its type is its stream's, and it came as far as its copy read.
         const InputStreamRecord* ist = m_run->inputStreams[ost->sourceIndex];
-        if (ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO)
-            soundLags = soundLags || ist->decodedPts == AV_NOPTS_VALUE || ist->decodedPts < m_run->endTime;
-        else if (ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
-            picturesGoOn = picturesGoOn || (ist->decodedPts != AV_NOPTS_VALUE && ist->decodedPts >= nextEnd);
+        const int64_t came = ost->encodingNeeded ? ist->decodedPts : ist->nextPts;
+        if (ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            soundLags = soundLags || came == AV_NOPTS_VALUE || came < m_run->endTime;
+        else if (ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            picturesGoOn = picturesGoOn || (came != AV_NOPTS_VALUE && came >= nextEnd);
     }
     return soundLags && picturesGoOn;
 }
@@ -399,10 +402,12 @@ bool SegmentCut::StillLastsPastTheEnd() const
     bool soundGoesOn = false;
     for (OutputStreamRecord* ost : m_run->outputStreams)
     {
+        // A copied stream has no encoder (see SoundStopsBeforeTheEnd): copied pictures show no
+        // still to fill the part with.
         const InputStreamRecord* ist = m_run->inputStreams[ost->sourceIndex];
-        if (ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO && !ist->shownPicture)
+        if (ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (!ost->encodingNeeded || !ist->shownPicture))
             return false;
-        if (ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO)
+        if (ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
         {
             if (ist->nextPts == AV_NOPTS_VALUE || ist->nextPts < nextEnd)
                 return false;

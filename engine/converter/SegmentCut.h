@@ -111,10 +111,10 @@ class SegmentCut
     // stopped, does not carry the part past its limit.
     bool SoundLagsPastTheHold() const;
 
-    // At the source's end with the end not reached, encoded streams alone: true when an encoded
-    // sound stream has not reached the end (it stopped) while the pictures go on past it for long
-    // enough to make a part of their own (kShortestSegmentSeconds). The part ends at its end, its
-    // sound filled with silence up to it.
+    // At the source's end with the end not reached, encoded streams alone (or beside copied sound
+    // whose cut was left to them): true when a sound stream has not reached the end (it stopped)
+    // while the pictures go on past it for long enough to make a part of their own
+    // (kShortestSegmentSeconds). The part ends at its end, its sound filled with silence up to it.
     bool SoundStopsBeforeTheEnd() const;
 
     // After a packet: true once every output stream's source has read past the end (an encoded

@@ -1830,6 +1830,56 @@ TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
     }
 }
 
+// Copied sound beside encoded pictures, split by time where the sound stops before the first cut:
+// the copy's cut is left to the pictures, and the part ends on their frames at its limit. The
+// source's end came with the end not reached, and the end's check read the copied sound's encoder,
+// which it has none of (an access violation, no part written). Each part lasts its limit, every
+// picture and every source sound frame is in one part once, in step, and the parts after the sound
+// stopped hold none of it (AVI's silence fills up to where the source was left).
+TEST(StreamLayout, CopiedSoundThatStopsIsCutOnThePicturesTime)
+{
+    const LayoutJob table[] = {
+        {"sound_stops.ts", "stops_copy.mkv", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
+        {"sound_stops.ts", "stops_copy.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
+        {"sound_stops.ts", "stops_copy3.mkv", "-vcodec mpeg4 -b 600 -acodec copy -t 3"},
+        {"sound_stops.ts", "stops_copy3.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 3"},
+    };
+    const double kSource = 6.0, kSoundStops = 1.0; // seconds
+    rwtest::LogRecorder recorder;
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    const LaidOut source = ReadLayout(rwtest::Media("sound_stops.ts"));
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        const double limit = atof(strstr(table[i].arguments, "-t ") + 3);
+        const bool filled = strstr(table[i].output, ".avi") != nullptr;
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        ASSERT_EQ(parts.size(), static_cast<size_t>(lrint(kSource / limit))) << logs[i];
+        int pictures = 0, soundFrames = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.hasSound);
+            EXPECT_NEAR(back.PictureSeconds(), limit, 0.05);
+            EXPECT_EQ(back.dtsNotRising, 0);
+            EXPECT_EQ(back.soundHeard >= 0, p == 0);
+            pictures += back.pictures;
+            soundFrames += back.soundFrames;
+        }
+        // The source's sound is heard from the first picture to where it stops, in the first part.
+        EXPECT_NEAR(parts[0].soundHeard, parts[0].firstShown, 0.05);
+        EXPECT_NEAR(parts[0].soundLast, kSoundStops, 0.05);
+        EXPECT_EQ(pictures, source.pictures);
+        if (filled)
+            EXPECT_GE(soundFrames, source.soundFrames);
+        else
+            EXPECT_EQ(soundFrames, source.soundFrames);
+    }
+}
+
 // Stream copies keep every picture and every sound frame of the source once, with rising decoding
 // times, whole and in the parts of splits by time and size: sound stored a second ahead of its
 // pictures goes into the part of its own time alone; two captures joined whose clock goes back (a
