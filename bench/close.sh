@@ -21,8 +21,8 @@ shift || true
 loads=("$@")
 [ "${#loads[@]}" -gt 0 ] || loads=(12 36)
 seconds="${RW_CLOSE_SECONDS:-2}"
-rw_bench_session --window-manager rw_program rw_bench_converter close-bench
-trap 'rw_stop_busy_loops; wineserver -k >/dev/null 2>&1 || true; rw_stop_window_manager; rw_stop_x' EXIT
+rw_bench_session --window-manager rw_program rw_bench_converter close-bench DesktopHold
+trap 'rw_stop_busy_loops; rw_release_desktop; wineserver -k >/dev/null 2>&1 || true; rw_stop_window_manager; rw_stop_x' EXIT
 work="$build/bench/close"
 rm -rf "$work"
 mkdir -p "$work/sources"
@@ -43,11 +43,16 @@ done >"$work/sources/second.srt"
 cp -r "${RW_CLOSE_PROGRAM:-$build/program}" "$work/program"
 dos_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 rw_start_desktop_process
+# The desktop held between rounds: with no program on it for a second, Wine closed the desktop's
+# process, and the next round's program, started beside the load, found no display driver ("The
+# explorer process failed to start") and the round waited out its limit. What starts meanwhile goes
+# through rw_beside_hold, so that the holder ends with the script.
+rw_hold_desktop "$build/tests/DesktopHold.exe" </dev/null
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 echo "close: $(nproc) cores, $rounds rounds beside each of ${loads[*]} busy loops, closed $seconds s after Start"
 failed=0
 for load in "${loads[@]}"; do
-    rw_busy_loops "$load"
+    rw_beside_hold rw_busy_loops "$load"
     sleep 5
     : >"$work/figures"
     for round in $(seq "$rounds"); do
@@ -55,11 +60,11 @@ for load in "${loads[@]}"; do
         rm -f "$work/program/Reelwright.xml" "$work/program/Reelwright.xml."*bad "$work/program/log.txt" "$work/times"
         # The output folder as the user chose it last.
         printf '[OutputDir]\r\n0=%s\r\n' "$(dos_path "$work/outputs")" >"$work/program/Reelwright.ini"
-        "$work/program/Reelwright.exe" >/dev/null 2>&1 &
+        rw_beside_hold "$work/program/Reelwright.exe" >/dev/null 2>&1 &
         program=$!
         status=0
-        "$build/bench/close-bench.exe" "$work/sources" '"first.mp4" "second.mp4" "third.mp4"' "$work/outputs" \
-            "$work/times" "$seconds" || status=$?
+        rw_beside_hold "$build/bench/close-bench.exe" "$work/sources" '"first.mp4" "second.mp4" "third.mp4"' \
+            "$work/outputs" "$work/times" "$seconds" || status=$?
         wait "$program" || true
         ended=$(date +%s.%N)
         cp "$work/times" "$work/times-$load-$round" 2>/dev/null || true
