@@ -420,12 +420,19 @@ void CMainFrame::OnClose()
         if (AfxMessageBox(LangMgr::GetText(L"ask_close_converting"), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     }
-    // Out of sight before anything is saved or stopped: that takes seconds on a loaded machine.
-    HideForClose();
     CWinApp* app = AfxGetApp();
     const bool mainWindow = app && app->m_pMainWnd == this;
+    CReelwrightApp* program = mainWindow ? App() : nullptr;
+    // From here the close goes ahead of other programs' work: the hide, the jobs' wind-down and
+    // the save took seconds beside busy ones.
+    if (program)
+        program->HurryEnd(true);
+    // Out of sight before anything is saved or stopped: that takes seconds on a loaded machine.
+    HideForClose();
     if (mainWindow && !app->SaveAllModified())
     {
+        if (program)
+            program->HurryEnd(false);
         ShowWindow(SW_SHOW);
         return;
     }
@@ -434,7 +441,7 @@ void CMainFrame::OnClose()
     StoreWindowState();
     // The program ends here once what outlives it is put away (the program's process ends without
     // taking its windows down one by one); where it goes on, the window is destroyed as usual.
-    if (CReelwrightApp* program = mainWindow ? App() : nullptr)
+    if (program)
         program->EndAfterClose();
     DestroyWindow();
 }

@@ -6,6 +6,7 @@
 #include "app/core/Profiles.h"
 #include "app/core/VideoManager.h"
 #include "app/core/DownloadThread.h"
+#include "app/core/ProcessShare.h"
 #include "app/shell/AboutDlg.h"
 #include "app/shell/AppLog.h"
 #include "app/shell/ErrorListDlg.h"
@@ -417,6 +418,12 @@ void CReelwrightApp::EndAfterClose()
     // process. Taking them down one by one, and Wine's own end of the process after that (every
     // library detached, then the C library's exit), took seconds on a loaded machine.
     g_endProgram(0);
+}
+
+void CReelwrightApp::HurryEnd(bool hurry)
+{
+    if (m_firstInstance && g_endProgram == EndProcessAtOnce)
+        SetProcessNice(hurry ? kClosingNice : 0);
 }
 
 int CReelwrightApp::ExitInstance()

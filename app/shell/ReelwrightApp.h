@@ -38,6 +38,10 @@ class CReelwrightApp : public CWinApp
     // gone), then the process ends through g_endProgram. Where that returns (tests), the window's
     // destruction and ExitInstance follow as usual.
     void EndAfterClose();
+    // The close that ends the process at once (g_endProgram's own end) gives every thread of the
+    // process a larger share of the processors (true), or takes it back (false) when the close
+    // is called off; a process that goes on after the close (tests) keeps its share.
+    void HurryEnd(bool hurry);
     // Opens the help file's contents; where no help file is installed, says so, naming it.
     void WinHelp(DWORD_PTR data, UINT command) override;
     // The help file the help commands open: "Reelwright.hlp" in the program folder.
