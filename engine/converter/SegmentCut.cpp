@@ -133,7 +133,8 @@ bool SegmentCut::EndsInACopiedPause() const
 bool SegmentCut::CutInACopiedPause() const
 {
     return m_paused && m_run->endTime != INT64_MAX &&
-           (m_paused->pts < m_run->endTime || m_paused->pts - m_pausedFrom >= llrint(kShortestCopiedPause * 1000000.0));
+           (m_paused->pts < m_run->endTime ||
+            m_paused->pts - m_pausedFrom >= llrint(kShortestCopiedPause * kMicrosecondsPerSecond));
 }
 
 bool SegmentCut::Begin()
@@ -188,7 +189,7 @@ void SegmentCut::SeePacket(InputStreamRecord* ist, const AVPacket* packet, bool 
     {
         if (m_leadingKept != INT64_MIN)
             ConverterMessage("%sThe part ends at the key picture at %.2f s instead, which no such pictures lead\n",
-                             SplitPartLineStart(m_run).c_str(), (shown - context->startTime) / 1000000.0);
+                             SplitPartLineStart(m_run).c_str(), (shown - context->startTime) / kMicrosecondsPerSecond);
         // Sound alone that pauses over the cut ends at the cut, not where it resumes: the part
         // lasts its limit (filled with silence where the target keeps no times for its sound),
         // and the next part starts at the cut, in the pause.
@@ -197,7 +198,7 @@ void SegmentCut::SeePacket(InputStreamRecord* ist, const AVPacket* packet, bool 
         // limit: the part is cut in the pause all the same, and fills its share of it however
         // short, or that stretch went to no part and the sound after it came early.
         if (!m_pending && !PicturesOut() && reached != INT64_MIN && reached - context->startTime <= limit &&
-            time - reached >= llrint(kShortestCopiedPause * 1000000.0))
+            time - reached >= llrint(kShortestCopiedPause * kMicrosecondsPerSecond))
         {
             m_paused = m_stream;
             m_pausedFrom = reached;
@@ -206,7 +207,7 @@ void SegmentCut::SeePacket(InputStreamRecord* ist, const AVPacket* packet, bool 
         // cut, before the pictures read lay a pause's length past it (LeaveSoundNotThere): the
         // part ran on to where it resumed, a frame or more past its limit.
         if (!m_pending && reached != INT64_MIN && reached - context->startTime <= limit &&
-            time - reached >= llrint(kShortestCopiedPause * 1000000.0) &&
+            time - reached >= llrint(kShortestCopiedPause * kMicrosecondsPerSecond) &&
             ist->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && FirstEncodedVideo())
         {
             cut = context->startTime + limit;
@@ -247,11 +248,11 @@ void SegmentCut::SeePicture(const InputStreamRecord* ist, const AVPacket* packet
     const OutputStreamRecord* video = FirstEncodedVideo();
     if (!video || m_run->inputStreams[video->sourceIndex] != ist)
         return;
-    const double limitSeconds = context->recordingTime / 1000000.0;
+    const double limitSeconds = context->recordingTime / kMicrosecondsPerSecond;
     const double frame = av_q2d(video->encoder->time_base);
     const double limitFrame = LimitFrameSeconds(video, limitSeconds);
     const int64_t shown = av_rescale_q(packet->pts, ist->stream->time_base, AV_TIME_BASE_Q) - context->startTime;
-    if (shown / 1000000.0 >= limitFrame - frame)
+    if (shown / kMicrosecondsPerSecond >= limitFrame - frame)
         EndEncodedAt(minOutput, limitSeconds);
 }
 
@@ -269,7 +270,7 @@ void SegmentCut::EndEncodedAt(double outputSeconds, double limitSeconds)
     else if (const OutputStreamRecord* sound = FirstEncodedSound(); sound && limitSeconds > 0)
         outputSeconds = SoundCutSeconds(sound, outputSeconds);
     m_pending = true;
-    m_run->endTime = m_run->context->startTime + llrint(outputSeconds * 1000000.0);
+    m_run->endTime = m_run->context->startTime + llrint(outputSeconds * kMicrosecondsPerSecond);
     m_encodedSeconds = outputSeconds;
     ReleaseHeldSound(m_run);
     ReleaseHeldPictures(m_run);
@@ -287,7 +288,8 @@ void SegmentCut::HoldSoundPastTheLimit(bool timeLimitApplies)
     if (m_stream)
     {
         if (SplitsBySizeAlone(context) && m_stream->pts != AV_NOPTS_VALUE)
-            HoldSoundFrom(m_run, (m_stream->pts - StreamClock::kMostStepBack - context->startTime) / 1000000.0);
+            HoldSoundFrom(m_run,
+                          (m_stream->pts - StreamClock::kMostStepBack - context->startTime) / kMicrosecondsPerSecond);
         // Copied sound beside encoded pictures, split by time: the pictures from the cut on
         // wait until it is known. Where the sound pauses just before the cut, it is known only
         // once the pictures read lie a pause's length past the sound (LeaveSoundNotThere), and
@@ -297,10 +299,12 @@ void SegmentCut::HoldSoundPastTheLimit(bool timeLimitApplies)
         {
             // From the frame the cut falls on at the latest: the pictures before it reach the
             // limit, which lets the cut be left to them where the sound pauses.
-            const double limitFrame = LimitFrameSeconds(FirstEncodedVideo(), context->recordingTime / 1000000.0);
+            const double limitFrame =
+                LimitFrameSeconds(FirstEncodedVideo(), context->recordingTime / kMicrosecondsPerSecond);
             if (timeLimitApplies)
-                HoldPicturesFrom(m_run, context->startTime +
-                                            std::max<int64_t>(CopiedSoundCutTime(), llrint(limitFrame * 1000000.0)));
+                HoldPicturesFrom(m_run,
+                                 context->startTime + std::max<int64_t>(CopiedSoundCutTime(),
+                                                                        llrint(limitFrame * kMicrosecondsPerSecond)));
             else
                 ReleaseHeldPictures(m_run);
         }
@@ -318,7 +322,7 @@ void SegmentCut::HoldSoundPastTheLimit(bool timeLimitApplies)
         return;
     }
     if (timeLimitApplies)
-        m_run->soundWaitsFrom = context->recordingTime / 1000000.0;
+        m_run->soundWaitsFrom = context->recordingTime / kMicrosecondsPerSecond;
     else
         ReleaseHeldSound(m_run);
 }
@@ -332,7 +336,7 @@ bool SegmentCut::SoundStopsBeforeTheEnd() const
 {
     if (!m_pending || m_stream || m_run->endTime == INT64_MAX)
         return false;
-    const int64_t nextEnd = m_run->endTime + llrint(kShortestSegmentSeconds * 1000000.0);
+    const int64_t nextEnd = m_run->endTime + llrint(kShortestSegmentSeconds * kMicrosecondsPerSecond);
     bool soundLags = false, picturesGoOn = false;
     for (const OutputStreamRecord* ost : m_run->outputStreams)
     {
@@ -375,8 +379,9 @@ bool SegmentCut::Reached() const
         // frame a fraction of a frame late: the end waits for it, or neither part would take it.
         const bool nextBeforeEnd = m_stream && OnOutputGrid(m_run, ost) && !KeepsPictureTimes(m_run, ost) &&
                                    ist->nextPts != AV_NOPTS_VALUE && ist->nextPts < m_run->endTime;
-        const bool videoFull = ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO && !nextBeforeEnd &&
-                               m_run->context->startTime + llrint(ownSeconds * 1000000.0) >= m_run->endTime;
+        const bool videoFull =
+            ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO && !nextBeforeEnd &&
+            m_run->context->startTime + llrint(ownSeconds * kMicrosecondsPerSecond) >= m_run->endTime;
         if (!decodedPast && !videoFull)
             return false;
     }
@@ -398,7 +403,7 @@ bool SegmentCut::StillLastsPastTheEnd() const
 {
     if (!m_pending || m_stream || m_run->endTime == INT64_MAX)
         return false;
-    const int64_t nextEnd = m_run->endTime + llrint(kShortestSegmentSeconds * 1000000.0);
+    const int64_t nextEnd = m_run->endTime + llrint(kShortestSegmentSeconds * kMicrosecondsPerSecond);
     bool soundGoesOn = false;
     for (OutputStreamRecord* ost : m_run->outputStreams)
     {
@@ -419,7 +424,8 @@ bool SegmentCut::StillLastsPastTheEnd() const
 
 double SegmentCut::Seconds() const
 {
-    return m_encodedSeconds >= 0 ? m_encodedSeconds : (m_run->endTime - m_run->context->startTime) / 1000000.0;
+    return m_encodedSeconds >= 0 ? m_encodedSeconds
+                                 : (m_run->endTime - m_run->context->startTime) / kMicrosecondsPerSecond;
 }
 
 int64_t SegmentCut::CopiedSoundCutTime() const
@@ -434,8 +440,8 @@ int64_t SegmentCut::CopiedSoundCutTime() const
     const double offset = m_run->job->m_segmentStartOffset;
     if (frame <= 0)
         return context->recordingTime;
-    const int64_t cutFrame = NearestWholeFrame(offset + context->recordingTime / 1000000.0, frame);
-    return llrint((cutFrame * frame - offset) * 1000000.0);
+    const int64_t cutFrame = NearestWholeFrame(offset + context->recordingTime / kMicrosecondsPerSecond, frame);
+    return llrint((cutFrame * frame - offset) * kMicrosecondsPerSecond);
 }
 
 double SegmentCut::LimitFrameSeconds(const OutputStreamRecord* video, double limitSeconds) const
@@ -472,7 +478,8 @@ void SegmentCut::TellLeadingPicturesKept(int64_t shown, int leading)
                      "before it are stored after it and decode only with the pictures before it (an open group "
                      "of pictures), and a part that began there would lose them; the cut moves on to a key "
                      "picture that no such pictures lead\n",
-                     SplitPartLineStart(m_run).c_str(), (shown - m_run->context->startTime) / 1000000.0, leading);
+                     SplitPartLineStart(m_run).c_str(), (shown - m_run->context->startTime) / kMicrosecondsPerSecond,
+                     leading);
 }
 
 void SegmentCut::TellKeyPictureCut(int64_t time, int64_t shown)
@@ -490,7 +497,7 @@ void SegmentCut::TellKeyPictureCut(int64_t time, int64_t shown)
         // The part's pictures show from its first key picture on.
         if (shown - m_firstKeyShown - context->recordingTime <= m_lastDuration)
             return;
-        snprintf(over, sizeof(over), "%.2f s", context->recordingTime / 1000000.0);
+        snprintf(over, sizeof(over), "%.2f s", context->recordingTime / kMicrosecondsPerSecond);
     }
     else
     {
@@ -501,11 +508,11 @@ void SegmentCut::TellKeyPictureCut(int64_t time, int64_t shown)
     m_run->job->m_keyPictureCutTold = true;
     if (time != INT64_MIN)
         ConverterMessage("Copied pictures can only be cut at key pictures, %.2f s apart here: parts run over %s\n",
-                         (time - m_lastKey) / 1000000.0, over);
+                         (time - m_lastKey) / kMicrosecondsPerSecond, over);
     else
         ConverterMessage("Copied pictures can only be cut at key pictures, none in the last %.2f s here: parts "
                          "run over %s\n",
-                         (m_lastDts + m_lastDuration - m_lastKey) / 1000000.0, over);
+                         (m_lastDts + m_lastDuration - m_lastKey) / kMicrosecondsPerSecond, over);
 }
 
 int64_t SegmentCut::ShownInSegment(const AVPacket* packet, int64_t time)
@@ -601,7 +608,8 @@ const double kShortestTimePartSeconds = 0.15;
 bool SegmentLimitsApply(const TranscodeRun* run, int64_t duration, double minOutput,
                         double shortest = kShortestSegmentSeconds)
 {
-    double remaining = duration > 0 ? duration / 1000000.0 - (run->job->m_segmentStartOffset + minOutput) : 1e300;
+    double remaining =
+        duration > 0 ? duration / kMicrosecondsPerSecond - (run->job->m_segmentStartOffset + minOutput) : 1e300;
     return remaining >= shortest;
 }
 
@@ -616,7 +624,7 @@ bool RestRunsOverTheSize(TranscodeRun* run, int64_t duration, double minOutput)
     const TranscodeContext* context = run->context;
     if (!context->fileSizeLimit || duration <= 0 || minOutput <= 0 || !context->outputFiles[0]->pb)
         return false;
-    const double rest = duration / 1000000.0 - (run->job->m_segmentStartOffset + minOutput);
+    const double rest = duration / kMicrosecondsPerSecond - (run->job->m_segmentStartOffset + minOutput);
     const double written = static_cast<double>(SegmentSizeToCome(run));
     return rest > 0 && written + written / minOutput * rest > context->fileSizeLimit + kFileSizeReserve / 2;
 }
@@ -638,7 +646,7 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
         cut->EndEncodedAt(choice.minOutput, 0.0);
         return cut->Reached();
     }
-    const double limitSeconds = context->recordingTime / 1000000.0;
+    const double limitSeconds = context->recordingTime / kMicrosecondsPerSecond;
     // Sound counts as far as it was taken: what it holds past the limit is not encoded before the
     // end is known (SoundEncodedUpTo), and is cut off at the end.
     double mostTaken = choice.maxOutput;
@@ -697,15 +705,16 @@ void PassOverAPausedPart(TranscodeRun* run, const InputStreamRecord* ist, const 
         return;
     // The packet goes to the part where more of it lies; a part that starts with a packet a little
     // before its cut starts with that packet.
-    const double from = job->m_segmentStartOffset, at = from + (time - context->startTime) / 1e6;
+    const double from = job->m_segmentStartOffset, at = from + (time - context->startTime) / kMicrosecondsPerSecond;
     const double half = packet->duration > 0 ? packet->duration * av_q2d(ist->stream->time_base) / 2 : 0.0;
     const int cut = static_cast<int>(floor((at + half) / limit + 1e-6));
-    const int64_t skipped = std::min<int64_t>(time - context->startTime, llrint((cut * limit - from) * 1e6));
-    const double start = from + skipped / 1e6;
+    const int64_t skipped =
+        std::min<int64_t>(time - context->startTime, llrint((cut * limit - from) * kMicrosecondsPerSecond));
+    const double start = from + skipped / kMicrosecondsPerSecond;
     if (skipped <= 0)
         return;
     context->startTime += skipped;
-    context->recordingTime = llrint(((cut + 1) * limit - start) * 1e6);
+    context->recordingTime = llrint(((cut + 1) * limit - start) * kMicrosecondsPerSecond);
     job->m_segmentStartOffset = start;
     change.cutsSkipped = cut - (job->m_segmentNumber - 1);
     ConverterMessage("The output has no part from %.2f s to %.2f s: the source's sound pauses there, and such a part "
@@ -724,8 +733,9 @@ bool SegmentEndsAtThisTurn(TranscodeRun* run, SegmentCut& cut, const StreamChoic
         SegmentLimitsApply(run, duration, choice.minOutput) || RestRunsOverTheSize(run, duration, choice.minOutput);
     // What begins the cut before the output reaches the time limit (a picture read that shows
     // at it, sound held past it) judges the rest of the input from the limit on.
-    *timeLimitApplies = SegmentLimitsApply(
-        run, duration, std::max(choice.minOutput, context->recordingTime / 1000000.0), kShortestTimePartSeconds);
+    *timeLimitApplies =
+        SegmentLimitsApply(run, duration, std::max(choice.minOutput, context->recordingTime / kMicrosecondsPerSecond),
+                           kShortestTimePartSeconds);
     cut.HoldSoundPastTheLimit(*timeLimitApplies);
     return SegmentEndsBeforeRead(run, &cut, choice, limitsApply, *timeLimitApplies);
 }
@@ -784,7 +794,8 @@ void KeepSoundPartOnItsCut(TranscodeRun* run)
         return;
     // Sound alone passes over the cuts where it would hold nothing (CopiedSoundChange).
     const int cut = job->m_segmentNumber + job->m_copiedSoundChange.cutsSkipped;
-    const int64_t left = llrint((cut * (context->recordingTime / 1000000.0) - job->m_segmentStartOffset) * 1000000.0);
+    const int64_t left = llrint((cut * (context->recordingTime / kMicrosecondsPerSecond) - job->m_segmentStartOffset) *
+                                kMicrosecondsPerSecond);
     // Copied sound can end a part up to half a packet before its cut: the next part's limit is then
     // a little longer than the limit.
     if (left > 0 && (left < context->recordingTime || copiedSound))
@@ -810,10 +821,10 @@ void KeepPicturePartOnItsFrame(TranscodeRun* run)
     const double frame = av_q2d(video->encoder->time_base);
     if (frame <= 0)
         return;
-    const double limit = context->recordingTime / 1000000.0;
+    const double limit = context->recordingTime / kMicrosecondsPerSecond;
     const int64_t startFrame = llrint(job->m_segmentStartOffset / frame);
     const int64_t frames = SegmentCut::NearestWholeFrame(job->m_segmentNumber * limit, frame) - startFrame;
     // A part before that ran past its cut (waiting for sound, or a still) leaves this one its own limit.
     if (frames >= 1)
-        context->recordingTime = static_cast<int64_t>(frames * frame * 1000000.0);
+        context->recordingTime = static_cast<int64_t>(frames * frame * kMicrosecondsPerSecond);
 }

@@ -144,7 +144,7 @@ HeldSound SegmentHeldSound(TranscodeRun* run)
             continue;
         const double taken = std::max(0.0, static_cast<double>(samples) / rate - kSoundAheadOfPictures);
         held.bytes += static_cast<int64_t>(SoundBytesPerSecond(enc) * taken);
-        held.reach = std::max(held.reach, (end - run->context->startTime) / 1000000.0);
+        held.reach = std::max(held.reach, (end - run->context->startTime) / kMicrosecondsPerSecond);
     }
     return held;
 }

@@ -574,8 +574,8 @@ static int64_t PauseFillEnd(const TranscodeRun* run, const OutputStreamRecord* o
     const int64_t written = CopiedSoundEndTicks(ost);
     const double frameSeconds = frame * av_q2d(base), start = job->m_segmentStartOffset;
     const double from = start + written * av_q2d(base), pause = job->m_copiedSoundEnd;
-    const int64_t frames =
-        llrint(floor((start + end / 1e6 - pause) / frameSeconds + 0.5) - floor((from - pause) / frameSeconds + 0.5));
+    const int64_t frames = llrint(floor((start + end / kMicrosecondsPerSecond - pause) / frameSeconds + 0.5) -
+                                  floor((from - pause) / frameSeconds + 0.5));
     return written + std::max<int64_t>(0, frames) * frame;
 }
 

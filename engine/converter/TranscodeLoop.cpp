@@ -9,7 +9,6 @@
 #include "common/SegmentParts.h"
 #include "engine/CodecLock.h"
 #include "engine/converter/CommandLine.h"
-#include "engine/converter/CopiedSoundChange.h"
 #include "engine/converter/CopiedTurn.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/InputFileRecord.h"
@@ -378,7 +377,7 @@ std::string WhyEmpty(const TranscodeRun* run, const OutputStreamRecord* ost)
         snprintf(text, sizeof(text),
                  "%s: the start asked (%.2f s) is at or past the end of the source (%.2f s); nothing is left to "
                  "convert\n",
-                 input->url, context->startTime / 1e6, duration / 1e6);
+                 input->url, context->startTime / kMicrosecondsPerSecond, duration / kMicrosecondsPerSecond);
         return text;
     }
     // Pictures were read from the start on and none decoded: they refer to a key picture before the
@@ -388,7 +387,7 @@ std::string WhyEmpty(const TranscodeRun* run, const OutputStreamRecord* ost)
         snprintf(text, sizeof(text),
                  "%s: the part from %.2f s cannot be decoded from its start: the source has no key picture there "
                  "to begin at\n",
-                 input->url, context->startTime / 1e6);
+                 input->url, context->startTime / kMicrosecondsPerSecond);
         return text;
     }
     const char* writer = ost->encodingNeeded && ost->encoder && ost->encoder->codec

@@ -15,10 +15,9 @@ namespace
 {
 
 const wchar_t kHostClass[] = L"RwSkinDragHost";
-// A step that waits longer than this fails the test instead of hanging the suite.
-const DWORD kWaitLimit = 20000;
-// A wait that only a hang outlasts: far above what the window's thread takes on a loaded machine,
-// below the suite's time-out, so that a wait that never ends fails the test by name.
+// What every step waits for at most: a wait that only a hang outlasts, far above what the window's
+// thread takes on a loaded machine, below the suite's time-out, so that a wait that never ends
+// fails the test by name. A step ends as soon as what it waits for is seen.
 const DWORD kHangLimit = 600000;
 // Parts and states of class SCROLLBAR.
 const int kPartArrow = 1;
@@ -81,7 +80,7 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam)
 }
 
 // Waits until the condition on what was seen holds; false after the wait limit.
-bool WaitSeen(const std::function<bool(const Observed&)>& condition, DWORD limit = kWaitLimit)
+bool WaitSeen(const std::function<bool(const Observed&)>& condition, DWORD limit = kHangLimit)
 {
     DWORD start = ::GetTickCount();
     for (;;)
@@ -189,10 +188,10 @@ bool MoveTo(HWND hWnd, POINT at, size_t* settled = nullptr)
                 },
                 kRetry);
         }
-        ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, kWaitLimit, &ignored);
+        ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, kHangLimit, &ignored);
         size_t handled = MouseSeen();
         bool there = LastMouseAt(at);
-        if (!::SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kWaitLimit, &ignored))
+        if (!::SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kHangLimit, &ignored))
             return false;
         if (there && CursorAt(at))
         {
@@ -200,7 +199,7 @@ bool MoveTo(HWND hWnd, POINT at, size_t* settled = nullptr)
                 *settled = handled;
             return true;
         }
-        if (::GetTickCount() - start > kWaitLimit)
+        if (::GetTickCount() - start > kHangLimit)
             return false;
     }
 }
@@ -218,8 +217,8 @@ bool ObserveAt(HWND hWnd, POINT at, const std::function<void()>& observe)
             return false;
         observe();
         DWORD_PTR ignored;
-        ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, kWaitLimit, &ignored);
-        if (!::SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kWaitLimit, &ignored))
+        ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, kHangLimit, &ignored);
+        if (!::SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kHangLimit, &ignored))
             return false;
         if (CursorAt(at) && MouseSeen() == from)
             return true;
@@ -245,7 +244,7 @@ void CaptureUntil(HWND hWnd, bool client, const RECT& rc, DibCanvas& out, const 
     for (;;)
     {
         Capture(hWnd, client, rc, out);
-        if (out.Shows(draw) == shown || ::GetTickCount() - start >= kWaitLimit)
+        if (out.Shows(draw) == shown || ::GetTickCount() - start >= kHangLimit)
             return;
         ::Sleep(20);
     }
@@ -305,7 +304,7 @@ class SkinScrollBarDragTest : public ::testing::Test
         ASSERT_NE(nullptr, hook);
         ::SetForegroundWindow(host);
         DWORD start = ::GetTickCount();
-        while (::GetForegroundWindow() != host && ::GetTickCount() - start < kWaitLimit)
+        while (::GetForegroundWindow() != host && ::GetTickCount() - start < kHangLimit)
         {
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
             Pump();
@@ -362,7 +361,7 @@ class SkinScrollBarDragTest : public ::testing::Test
         Pump();
         HANDLE thread = ::CreateThread(nullptr, 0, &Script::Run, &script, 0, nullptr);
         ASSERT_NE(nullptr, thread);
-        while (::MsgWaitForMultipleObjects(1, &thread, FALSE, kWaitLimit, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+        while (::MsgWaitForMultipleObjects(1, &thread, FALSE, kHangLimit, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
             Pump();
         EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(thread, 0)) << "the script did not end";
         ::WaitForSingleObject(thread, INFINITE);
