@@ -386,7 +386,9 @@ CSize CWVPDockBar::CalcFixedLayout(int length, DWORD mode, AFX_SIZEPARENTPARAMS*
         batch = &local;
     }
     std::vector<std::vector<CWVPToolBar*>> rows = ShownRows();
-    const BOOL packed = RowsThickness(rows, length, horizontal) > room;
+    // Rows that would take more than three quarters of the room the frame has left (all of it but
+    // a sliver, say) leave the client and the docks laid out after this one next to nothing: packed.
+    const BOOL packed = RowsThickness(rows, length, horizontal) > room - room / 4;
     if (packed)
         rows = PackedRows(rows, length, horizontal);
     else if (m_bPacked)

@@ -69,10 +69,10 @@ class CWVPDockBar : public CWnd
     // bars, or in a row of their own at the end.
     void RestoreRows(const std::vector<CWVPToolBar*>& rows, const std::vector<CWVPToolBar*>& named);
 
-    // Lays the rows out along `length`; the dock bar's size. Rows that would take more than `room`
-    // across the dock (more than the frame has left for it, so that the docks after it and the
-    // client got nothing) are packed: the bars, in their order, fill as few rows as their lengths
-    // allow. The saved rows stay as they are, so that a larger frame has them back.
+    // Lays the rows out along `length`; the dock bar's size. Rows that would take more than three
+    // quarters of `room` across the dock (the room the frame has left for it; more left the docks
+    // after it and the client next to nothing) are packed: the bars, in their order, fill as few
+    // rows as their lengths allow. The saved rows stay as they are, so that a larger frame has them back.
     CSize CalcFixedLayout(int length, DWORD mode, AFX_SIZEPARENTPARAMS* lpLayout, int room = INT_MAX);
     DWORD GetDockMode(BOOL horizontal, CWVPToolBar* pBar) const;
     // The manager's paint manager (the process-wide one without a manager).

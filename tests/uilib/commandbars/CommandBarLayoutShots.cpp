@@ -78,13 +78,13 @@ namespace
 {
 const int kManyBars = 50;
 
-// A frame whose client area is 860 x 560, with kManyBars bars: every fourth docked at the right,
-// the others at the side given (the top, as they come, or the left).
+// A frame whose client area is the size given, with kManyBars bars: every fourth docked at the
+// right, the others at the side given (the top, as they come, or the left).
 struct ManyBarsFrame
 {
-    explicit ManyBarsFrame(int others)
+    ManyBarsFrame(int others, CSize client)
     {
-        CRect rc(0, 0, 860, 560);
+        CRect rc(CPoint(0, 0), client);
         ::AdjustWindowRectEx(&rc, WS_OVERLAPPEDWINDOW, FALSE, 0);
         rc.OffsetRect(20 - rc.left, 20 - rc.top);
         frame = new CFrameWnd();
@@ -130,19 +130,19 @@ struct ManyBarsFrame
 };
 } // namespace
 
-static int ShootManyBars(const std::string& folder, int others, const std::string& name)
+static int ShootManyBars(const std::string& folder, int others, CSize client, const std::string& name)
 {
     ArchiveBytes bytes;
     int failures = 0;
     {
-        ManyBarsFrame laid(others);
+        ManyBarsFrame laid(others, client);
         failures += laid.Shoot(folder, (name + ".png").c_str());
         bytes = StoreArchiveBytes([&](CArchive& ar) {
             CWVPPropExchangeArchive px(ar);
             laid.manager.SaveBarState(&px);
         });
     }
-    ManyBarsFrame restored(others);
+    ManyBarsFrame restored(others, client);
     BOOL loaded = FALSE;
     LoadArchiveBytes(bytes, [&](CArchive& ar) {
         CWVPPropExchangeArchive px(ar);
@@ -158,6 +158,8 @@ static int ShootManyBars(const std::string& folder, int others, const std::strin
 
 int ShootManyBars(const std::string& folder)
 {
-    return ShootManyBars(folder, wvpBarTop, "commandbar-many-bars") +
-           ShootManyBars(folder, wvpBarLeft, "commandbar-many-bars-left");
+    // At 1,100 x 880 the left dock's columns, one bar to each, fit with a sliver to spare.
+    return ShootManyBars(folder, wvpBarTop, CSize(860, 560), "commandbar-many-bars") +
+           ShootManyBars(folder, wvpBarLeft, CSize(860, 560), "commandbar-many-bars-left") +
+           ShootManyBars(folder, wvpBarLeft, CSize(1100, 880), "commandbar-many-bars-left-1100x880");
 }

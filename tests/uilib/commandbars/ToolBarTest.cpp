@@ -1022,13 +1022,14 @@ namespace
 // others at the side given: more rows than the client has room for, one bar to a row.
 struct ManyBarsFrame : DockedFrame
 {
-    static CSize WindowSize()
+    static CSize WindowSize(CSize client)
     {
-        CRect rc(0, 0, 860, 560);
+        CRect rc(CPoint(0, 0), client);
         ::AdjustWindowRectEx(&rc, WS_OVERLAPPEDWINDOW, FALSE, 0);
         return rc.Size();
     }
-    explicit ManyBarsFrame(int others) : DockedFrame(WindowSize().cx, WindowSize().cy)
+    explicit ManyBarsFrame(int others, CSize client = CSize(860, 560))
+        : DockedFrame(WindowSize(client).cx, WindowSize(client).cy)
     {
         const UINT resources[] = {IDR_GOOD, IDR_SHORT, IDR_NOBITMAP};
         CWVPCommandBarManager::CLayoutHold hold(&manager);
@@ -1092,26 +1093,31 @@ std::vector<CRect> CheckedPlaces(ManyBarsFrame& host)
 // after the first got nothing, and the bars in them no room.)
 TEST(ToolBarTest, MoreRowsThanTheFrameHoldsFillTheRowsAndLeaveRoomForEveryDock)
 {
-    for (int others : {wvpBarTop, wvpBarLeft})
-    {
-        SCOPED_TRACE(others);
-        ArchiveBytes bytes;
-        std::vector<CRect> laid;
+    // At 1,100 x 880 the left dock's rows, one bar to each, fitted across the client with a
+    // little to spare: they stayed as they were, and the client and the right dock got what little
+    // was left.
+    for (const CSize client : {CSize(860, 560), CSize(1100, 880)})
+        for (int others : {wvpBarTop, wvpBarLeft})
         {
-            ManyBarsFrame host(others);
+            SCOPED_TRACE(others);
+            SCOPED_TRACE(client.cx);
+            ArchiveBytes bytes;
+            std::vector<CRect> laid;
+            {
+                ManyBarsFrame host(others, client);
+                host.Layout();
+                laid = CheckedPlaces(host);
+                const CRect pane = host.InFrame(&host.pane);
+                EXPECT_GT(pane.Width(), 100) << pane;
+                EXPECT_GT(pane.Height(), 100) << pane;
+                bytes = SaveLayout(host);
+            }
+            ManyBarsFrame host(others, client);
             host.Layout();
-            laid = CheckedPlaces(host);
-            const CRect pane = host.InFrame(&host.pane);
-            EXPECT_GT(pane.Width(), 100) << pane;
-            EXPECT_GT(pane.Height(), 100) << pane;
-            bytes = SaveLayout(host);
+            BOOL loaded = FALSE;
+            ASSERT_EQ(-1, LoadLayout(host, bytes, &loaded));
+            ASSERT_TRUE(loaded);
+            host.Layout();
+            EXPECT_EQ(laid, CheckedPlaces(host));
         }
-        ManyBarsFrame host(others);
-        host.Layout();
-        BOOL loaded = FALSE;
-        ASSERT_EQ(-1, LoadLayout(host, bytes, &loaded));
-        ASSERT_TRUE(loaded);
-        host.Layout();
-        EXPECT_EQ(laid, CheckedPlaces(host));
-    }
 }
