@@ -1162,7 +1162,12 @@ TEST_F(PlayThreadTest, HdrPicturesShowAsTheConversionMakesThem)
     RgbPicture conversion;
     conversion.width = converted.frame->width;
     conversion.height = converted.frame->height;
-    conversion.rgb = rwtest::ShownRgb(converted.frame.get(), SWS_CS_ITU709);
+    // An SD output carries BT.601 codes, an HD one BT.709, each tagged; an untagged one is read by
+    // its size, as players read it.
+    const AVColorSpace space = converted.frame->colorspace;
+    const bool sd = space == AVCOL_SPC_SMPTE170M || space == AVCOL_SPC_BT470BG ||
+                    (space == AVCOL_SPC_UNSPECIFIED && converted.frame->height < 720);
+    conversion.rgb = rwtest::ShownRgb(converted.frame.get(), sd ? SWS_CS_ITU601 : SWS_CS_ITU709);
     ASSERT_FALSE(conversion.rgb.empty());
 
     const std::string bmp = m_scratch + "/hdr_pq.bmp";
