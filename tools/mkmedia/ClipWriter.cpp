@@ -531,12 +531,22 @@ class Writer
         m_tracks.push_back(std::move(t));
     }
 
-    // A text subtitle stream: SubRip lines, or ASS ones under a header of two styles.
+    // Whether the text subtitles are written as MP4 text: the MP4 and MOV muxers take no other.
+    bool MovText() const
+    {
+        return !strcmp(m_out->oformat->name, "mp4") || !strcmp(m_out->oformat->name, "mov");
+    }
+
+    // A text subtitle stream: SubRip lines (MP4 text in MP4 and MOV), or ASS ones under a header of
+    // two styles.
     bool AddTextSubtitles()
     {
         if (!m_layout.assSubtitles)
         {
-            AddTimedText(Kind::Subtitle, AVMEDIA_TYPE_SUBTITLE, AV_CODEC_ID_SUBRIP);
+            // MP4 and MOV carry text as MP4 text (mov_text), as phones and editors write it.
+            AddTimedText(Kind::Subtitle, AVMEDIA_TYPE_SUBTITLE, MovText() ? AV_CODEC_ID_MOV_TEXT : AV_CODEC_ID_SUBRIP);
+            if (m_layout.subtitleEnd > 0)
+                m_tracks.back().end = static_cast<int64_t>(m_layout.subtitleEnd * 1000 + 0.5);
             return true;
         }
         AddTimedText(Kind::Subtitle, AVMEDIA_TYPE_SUBTITLE, AV_CODEC_ID_ASS);
@@ -720,9 +730,16 @@ class Writer
         int length = m_layout.assSubtitles ? snprintf(text, sizeof(text), "%d,0,%s,,0,0,0,,Second %d", second,
                                                       second % 2 ? "Sign" : "Default", second)
                                            : snprintf(text, sizeof(text), "Second %d", second);
-        if (av_new_packet(m_packet.get(), length) < 0)
+        // An MP4 text sample: the text's length in two bytes, big-endian, and the text.
+        const int lead = t.stream->codecpar->codec_id == AV_CODEC_ID_MOV_TEXT ? 2 : 0;
+        if (av_new_packet(m_packet.get(), lead + length) < 0)
             return Fail("out of memory");
-        memcpy(m_packet->data, text, length);
+        if (lead)
+        {
+            m_packet->data[0] = static_cast<uint8_t>(length >> 8);
+            m_packet->data[1] = static_cast<uint8_t>(length & 0xff);
+        }
+        memcpy(m_packet->data + lead, text, length);
         m_packet->pts = m_packet->dts = t.next;
         m_packet->duration = kSubtitleIntervalMs / 2;
         m_packet->flags |= AV_PKT_FLAG_KEY;

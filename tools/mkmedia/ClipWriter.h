@@ -106,6 +106,9 @@ struct ClipLayout
     // it: a header with two styles, "Default" and "Sign" (yellow, at the top), its lines taking
     // them in turn.
     bool assSubtitles = false;
+    // Seconds at which the text subtitle lines stop while the pictures go on, as a clip whose only
+    // lines are its title's (0: a line each second to the end).
+    double subtitleEnd = 0;
     // One sound packet in this many is left out, its neighbours keeping their times, as a
     // broadcast capture that lost transport packets loses sound frames (0: none).
     int soundPacketLostEvery = 0;

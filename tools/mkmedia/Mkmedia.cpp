@@ -297,6 +297,12 @@ ClipLayout Flashing(ClipLayout layout, double at, double seconds, double again)
     layout.flashAgain = again;
     return layout;
 }
+ClipLayout SubtitlesEnd(double seconds)
+{
+    ClipLayout layout;
+    layout.subtitleEnd = seconds;
+    return layout;
+}
 ClipLayout Latm()
 {
     ClipLayout layout;
@@ -334,6 +340,14 @@ const LaidOutSpec kLaidOut[] = {
     {{"dvb_subtitles.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 3.0}, PictureSubtitles()},
     // Subtitles from a subtitle editor: ASS lines taking the two styles of the stream's header in turn.
     {{"subtitle_ass.mkv", "matroska", kSmall("mpeg4"), kStereo("mp2"), 1, false, 2.0, 0.0, true}, AssSubtitles()},
+    // A phone clip of 4 s whose only MP4 text lines, its title's, fall in its first 1.7 s (at 0 and
+    // 1 s, half a second each), and the same lines as SubRip in Matroska.
+    {{"subtitle_early.mp4", "mp4", kSmall("libx264"), kStereo("aac"), 1, false, 4.0, 0.0, true}, SubtitlesEnd(1.7)},
+    {{"subtitle_early.mkv", "matroska", kSmall("mpeg4"), kStereo("aac"), 1, false, 4.0, 0.0, true}, SubtitlesEnd(1.7)},
+    // Songs of 6 s, sound alone, whose tone sounds at 4.5 s for 0.4 s over a quiet hiss: Ogg Vorbis
+    // and MP3, as taggers and players keep them.
+    {{"tone_at_4.5.ogg", "ogg", kNoVideo, kStereo("libvorbis"), 1, false, 6.0}, Flashing({}, 4.5, 0.4, 0)},
+    {{"tone_at_4.5.mp3", "mp3", kNoVideo, kStereo("libmp3lame"), 1, false, 6.0}, Flashing({}, 4.5, 0.4, 0)},
     // A broadcast capture that lost transport packets: one sound frame in 40 (about one a second) is
     // missing, the frames around it keeping their times.
     {{"lost_sound.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 20.0}, SoundPacketsLost(40)},
