@@ -67,6 +67,11 @@ SegmentCut::SegmentCut(TranscodeRun* run) : m_run(run)
         if (ost->encodingNeeded)
             continue;
         InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
+        // Copied subtitles are no cut: each line stands alone, and the lines lie far apart (a
+        // clip's title in its first seconds), so that a part cut at the line after its limit ran
+        // on to it, or to the source's end. They go into the part of their time.
+        if (!KeepsTheClock(ist))
+            continue;
         if (!m_stream || (ist->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
                           m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO))
             m_stream = ist;

@@ -414,6 +414,14 @@ bool SoundEmptyInPart(const TranscodeRun* run, const OutputStreamRecord* ost)
     return false;
 }
 
+// A subtitle stream that received nothing in a part of a split: the part lies where the source has
+// no line (a film's lines are far apart, a clip's title lies in its first seconds). The part is
+// whole without one, as a whole output of that stretch would be.
+bool SubtitleEmptyInPart(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    return ost->stream->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE && SplitsIntoParts(run->context);
+}
+
 // Output streams that received nothing in a run that was not stopped: the job's log says why (each
 // reason once), and the job fails rather than end "done" with a stream that is not there.
 int CountEmptyStreams(TranscodeRun* run)
@@ -423,7 +431,7 @@ int CountEmptyStreams(TranscodeRun* run)
     for (OutputStreamRecord* ost : run->outputStreams)
     {
         // Copied sound may hold only the silence that filled its pause.
-        if (ost->frameNumber > 0 || ost->copiedDts != AV_NOPTS_VALUE)
+        if (ost->frameNumber > 0 || ost->copiedDts != AV_NOPTS_VALUE || SubtitleEmptyInPart(run, ost))
             continue;
         if (SoundEmptyInPart(run, ost))
         {

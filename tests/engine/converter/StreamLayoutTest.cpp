@@ -4,6 +4,7 @@
 #include "JobFixture.h"
 #include "LayoutReadBack.h"
 #include "MarkedCorner.h"
+#include "MediaReadBack.h"
 #include "ShapeReadBack.h"
 #include "TestMedia.h"
 
@@ -2725,6 +2726,56 @@ TEST(StreamLayout, SubtitlesTheTargetCannotMakeAreLeftOut)
         EXPECT_EQ(back.pictures, source.pictures);
         EXPECT_EQ(back.otherStreams, subtitleStreams[i]);
         EXPECT_EQ(i == 0, logs[i].find(told) != std::string::npos) << logs[i];
+    }
+}
+
+// A time split of a clip whose only subtitle lines fall in its first 1.7 s (at 0 and 1 s, half a
+// second each) makes ordinary parts where no line falls: every container that carries subtitles
+// holds each line in the part of its time and the parts after them without one, converted or
+// copied. The job failed at the third part ("the source's subtitle is too short for this target
+// (ass) to write any of it"), after writing two; with the lines copied, each part ran on to the
+// next line past its limit (two parts, of 1.07 and 3.04 s).
+TEST(StreamLayout, APartWithoutASubtitleLineIsAnOrdinaryPart)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"subtitle_early.mp4", "early_ass.mkv", "-vcodec mpeg4 -b 300 -acodec aac -scodec ass -t 1"},
+        {"subtitle_early.mp4", "early_srt.mkv", "-vcodec mpeg4 -b 300 -acodec aac -scodec srt -t 1"},
+        {"subtitle_early.mp4", "early_text.mp4", "-vcodec mpeg4 -b 300 -acodec aac -scodec mov_text -t 1"},
+        {"subtitle_early.mp4", "early_text.mov", "-vcodec mpeg4 -b 300 -acodec aac -scodec mov_text -t 1"},
+        {"subtitle_early.mp4", "early_vtt.webm", "-vcodec libvpx -b 300 -acodec libvorbis -scodec webvtt -t 1"},
+        {"subtitle_early.mkv", "early_copy.mkv", "-vcodec mpeg4 -b 300 -acodec aac -scodec copy -t 1"},
+        {"subtitle_early.mkv", "early_copies.mkv", "-vcodec mpeg4 -b 300 -acodec copy -scodec copy -t 1"},
+    };
+    const char* const lines[] = {"Second 0", "Second 1", nullptr, nullptr}; // by part
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        EXPECT_EQ(states[i], kEncoderDone) << logs[i];
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
+        ASSERT_EQ(parts.size(), 4u) << logs[i];
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            EXPECT_EQ(parts[p].pictures, 25);
+            EXPECT_TRUE(parts[p].hasSound);
+            EXPECT_EQ(parts[p].otherStreams, 1);
+            const rwtest::SubtitleReadBack back =
+                rwtest::ReadSubtitleCues(rwtest::LayoutPartPath(output, static_cast<int>(p) + 1));
+            ASSERT_TRUE(back.opened);
+            if (!lines[p])
+            {
+                EXPECT_TRUE(back.cues.empty());
+                continue;
+            }
+            ASSERT_EQ(back.cues.size(), 1u);
+            EXPECT_NE(back.cues[0].text.find(lines[p]), std::string::npos) << back.cues[0].text;
+            EXPECT_NEAR(back.cues[0].start, 0.0, 0.05);
+            EXPECT_NEAR(back.cues[0].end, 0.5, 0.05);
+        }
     }
 }
 
