@@ -13,6 +13,13 @@ const int64_t kMostBack = 32000000;
 
 void ClockMarks::Note(int64_t position, int64_t shown, int64_t soundFrom, const std::vector<StreamClock>& clocks)
 {
+    // Packets read from one block of the file share its position (an Ogg page holds a second of
+    // Vorbis or MP3 sound): a reader that goes there reads on from the block's first packet, with
+    // the clocks as they were before it. Resumed at a later packet's clocks, the packets before it
+    // in the block stepped back against them, and were moved on by as much as the block holds (a
+    // part of 2 s from 2 s on began with the sound at 1 s).
+    if (!m_marks.empty() && m_marks.back().position == position)
+        return;
     if (m_marks.size() >= kMostMarks)
         m_marks.pop_front();
     m_marks.push_back({position, shown, soundFrom, clocks});

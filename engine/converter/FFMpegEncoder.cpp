@@ -127,6 +127,23 @@ int64_t NextPacketPosition(AVFormatContext* input)
     return position;
 }
 
+// Whether a reader put at a byte position reads packets with times there, and leaves the input
+// there. The packets of an Ogg page take their times from the page's end, which for the last page
+// of a stream (whose end is trimmed to the sound's length) a reader that starts at it cannot know:
+// a part resumed there read sound without times, and the job failed ("the source ends at 0.9 s of
+// the 6.0 s its header claims").
+bool ReadsTimesFrom(AVFormatContext* input, int64_t position)
+{
+    if (av_seek_frame(input, -1, position, AVSEEK_FLAG_BYTE) < 0)
+        return false;
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+    if (!packet || av_read_frame(input, packet.get()) < 0)
+        return false;
+    const bool timed = packet->pts != AV_NOPTS_VALUE || packet->dts != AV_NOPTS_VALUE;
+    av_packet_unref(packet.get());
+    return timed && av_seek_frame(input, -1, position, AVSEEK_FLAG_BYTE) >= 0;
+}
+
 // Where a seek by a sound stream to a time (AV_TIME_BASE units) landed (-1: unknown): the position
 // of the next packet read. In a format whose clock can jump (MPEG TS, PS), whose seek by a stream's
 // clock can then land anywhere, only where the first sound of that stream read from there lies
@@ -674,8 +691,10 @@ void CFFMpegEncoder::SeekToSegmentStart()
     AVFormatContext* input = m_context.inputFiles[0];
     if (m_clockResume.position >= 0)
     {
-        av_seek_frame(input, -1, m_clockResume.position, AVSEEK_FLAG_BYTE);
-        return;
+        if (ReadsTimesFrom(input, m_clockResume.position))
+            return;
+        // The segment seeks by time, its clocks starting afresh.
+        m_clockResume = ClockResume();
     }
     int64_t target = m_context.startTime;
     if (input->start_time != AV_NOPTS_VALUE)

@@ -2779,6 +2779,50 @@ TEST(StreamLayout, APartWithoutASubtitleLineIsAnOrdinaryPart)
     }
 }
 
+// Songs of 6 s, sound alone, whose tone sounds once at 4.5 s, split by time and by size: the parts
+// follow each other in the song, every part's sound its own, so that they add up to its 6 s and the
+// tone is heard once, at its time. An Ogg page holds a second of Vorbis; a part read on from its
+// page with the clocks of a later packet in it set that page's sound a second later (4 parts of
+// 7.97 s in all from a split by 2 s, the tone heard twice; a split by size went on making parts of
+// the same sound), and one read on from the last page, whose sound has no times for a reader that
+// starts there, failed ("the source ends at 0.9 s of the 6.0 s its header claims").
+TEST(StreamLayout, ASongSplitHoldsItsSoundOnceInItsParts)
+{
+    const LayoutJob table[] = {
+        {"tone_at_4.5.ogg", "song_ogg.m4a", "-acodec aac -ab 128 -t 2"},
+        {"tone_at_4.5.ogg", "song_ogg.mp3", "-acodec libmp3lame -ab 128 -t 2"},
+        {"tone_at_4.5.ogg", "song_ogg.ogg", "-acodec libvorbis -t 2"},
+        {"tone_at_4.5.ogg", "song_last_page.mp3", "-acodec libmp3lame -ab 128 -t 5.5"},
+        {"tone_at_4.5.ogg", "song_size.mp3", "-acodec libmp3lame -ab 256 -fs 400000"},
+        {"tone_at_4.5.mp3", "song_mp3.m4a", "-acodec aac -ab 128 -t 2"},
+    };
+    const size_t partCounts[] = {3, 3, 3, 2, 2, 3};
+    const double kToneAt = 4.5, kSeconds = 6.0;
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        EXPECT_EQ(states[i], kEncoderDone) << logs[i];
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
+        EXPECT_EQ(parts.size(), partCounts[i]);
+        double from = 0;
+        std::vector<double> tones;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            const rwtest::HeardMoments moments =
+                rwtest::ReadMoments(rwtest::LayoutPartPath(output, static_cast<int>(p) + 1));
+            for (double tone : moments.tones)
+                tones.push_back(from + tone - parts[p].soundStart);
+            from += parts[p].soundNext - parts[p].soundStart;
+        }
+        EXPECT_NEAR(from, kSeconds, 0.05 * parts.size());
+        ASSERT_EQ(tones.size(), 1u);
+        EXPECT_NEAR(tones[0], kToneAt, 0.06);
+    }
+}
+
 // A stream copied into a container that does not take its codec (a broadcast's MP2 sound into FLV)
 // fails the job before anything is written, and the log names the stream and says what to do; with
 // the sound converted the same target is written.
