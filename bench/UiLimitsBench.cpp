@@ -410,6 +410,43 @@ BenchTime ToolBarsAddedBesideRibbon(int count)
     return BenchTimeNow() - start;
 }
 
+// 1. n tool bars made and filled first in a frame with a ribbon (each docked at the top as the
+// manager makes it), then each bar i docked at side i % 4 (the top, the bottom, the left, the right),
+// or floated, one after another, as a program builds or restores its bars; the frame laid out after.
+BenchTime ToolBarsMadeThenPlaced(int count, bool floated)
+{
+    ribbontest::Frame f(1000, 700);
+    CWVPRibbonTab* tab = f.ribbon->AddTab(L"Home");
+    f.AddGroup(tab, L"Clipboard", 6, 2);
+    f.Relayout();
+    const int sides[] = {wvpBarTop, wvpBarBottom, wvpBarLeft, wvpBarRight};
+    const BenchTime start = BenchTimeNow();
+    std::vector<CWVPToolBar*> bars;
+    for (int i = 0; i < count; ++i)
+    {
+        CWVPToolBar* bar = f.manager->AddToolBar(L"Bar", UINT(1000 + i));
+        for (int b = 0; b < 4; ++b)
+            bar->GetControls()->AddByType(wvpControlButton, 20000 + i * 10 + b);
+        bar->GetControls()->CreateOriginalControls();
+        bars.push_back(bar);
+    }
+    for (int i = 0; i < count; ++i)
+        bars[size_t(i)]->SetPosition(floated ? int(wvpBarFloating) : sides[i % 4]);
+    f.frame->RecalcLayout();
+    BenchPump();
+    return BenchTimeNow() - start;
+}
+
+BenchTime ToolBarsMadeThenDocked(int count)
+{
+    return ToolBarsMadeThenPlaced(count, false);
+}
+
+BenchTime ToolBarsMadeThenFloated(int count)
+{
+    return ToolBarsMadeThenPlaced(count, true);
+}
+
 // 4. The saved contents and places of n tool bars (docked in rows, every third floated, every fifth
 // hidden, a button of each removed) loaded into a fresh frame that made the same bars, as a program
 // restores them at its start.
@@ -773,6 +810,8 @@ int main(int argc, char** argv)
         {"4 tool bars added, the loop turning", "bars", 50, 400, ToolBarsAddedLoopTurning},
         {"4 bars in four docks and floating, ribbon", "bars", 50, 400, ToolBarsAddedBesideRibbon},
         {"4 tool bars restored", "bars", 25, 100, ToolBarsRestored},
+        {"1 bars made, then docked round a ribbon", "bars", 100, 300, ToolBarsMadeThenDocked},
+        {"1 bars made, then floated", "bars", 100, 300, ToolBarsMadeThenFloated},
         {"12 ribbon tabs added one by one", "tabs", 100, 1000, RibbonTabsAdded},
         {"12 ribbon groups added one by one", "groups", 400, 4000, RibbonGroupsAdded},
         {"12 buttons of one group added", "buttons", 400, 4000, RibbonControlsAdded},
