@@ -327,8 +327,8 @@ int ShootStatusBar(const std::string& folder);
 // A frame whose bars took the places of a layout saved before one of them existed
 // (CommandBarLayoutShots.cpp).
 int ShootRestoredLayout(const std::string& folder);
-// A frame of 50 bars, a quarter of them docked at the right, laid out and restored
-// (CommandBarLayoutShots.cpp).
+// A frame of 50 bars, a quarter of them docked at the right, laid out and restored, and one of 50
+// bars round four docks beside a ribbon at three sizes (CommandBarLayoutShots.cpp).
 int ShootManyBars(const std::string& folder);
 
 int main(int argc, char** argv)
