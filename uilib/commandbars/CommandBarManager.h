@@ -228,6 +228,18 @@ class CWVPCommandBarManager : public CCmdTarget
     void SaveCommandBars(CWVPPropExchange* pPX, BOOL saveOriginalControls = TRUE);
     void LoadCommandBars(CWVPPropExchange* pPX, BOOL silent = FALSE);
     virtual void RelayoutFrame(BOOL notify);
+    // The frame's layout once the thread's loop turns (or the last hold ends), for bars docked,
+    // moved or floated one after another: a program that places many bars in turn pays one layout
+    // for them, not one for each (where each moved every bar that came after it in its dock).
+    // RelayoutFrame, and any layout of the frame, does what is pending at once.
+    void DelayRelayoutFrame();
+    // The delayed layout, if it is still pending (the top dock bar's posted message).
+    void RelayoutFrameIfDelayed();
+    // The frame was just laid out: nothing is pending any more.
+    void OnFrameLaidOut()
+    {
+        m_bLayoutDelayed = FALSE;
+    }
     // Holds the frame's layout while many bars change at once (restoring saved bars): the
     // relayouts the bars ask for meanwhile are made once, when the last hold ends.
     class CLayoutHold
@@ -257,6 +269,7 @@ class CWVPCommandBarManager : public CCmdTarget
     BOOL DetachFloating(CWVPToolBar* pBar, CRect& rcBefore);
     int m_nLayoutHolds = 0;
     BOOL m_bLayoutHeld = FALSE;
+    BOOL m_bLayoutDelayed = FALSE;
     std::unique_ptr<CWVPCustomizeDropSource> m_pDropSource;
     std::unique_ptr<CWVPCommandBarManagerOptions> m_pOptions = std::make_unique<CWVPCommandBarManagerOptions>();
     CMap<UINT, UINT, CString, LPCWSTR> m_shortcuts;

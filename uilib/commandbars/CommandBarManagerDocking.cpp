@@ -18,8 +18,10 @@
 namespace
 {
 const DWORD kDockAlignments[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
-// Version of the saved bar state.
-const long kBarStateVersion = 1;
+// Version of the saved bar state; 2 adds whether each bar keeps its row and the width a floating
+// bar was laid out at (0: by itself). A state of version 1 loads with every bar free to share a
+// row, and a floating bar laid out at its window's width.
+const long kBarStateVersion = 2;
 
 // The gap between floating bars placed beside each other, and the offset of the first from the
 // frame's corner.
@@ -99,6 +101,8 @@ CWVPToolBar* CWVPCommandBarManager::AddToolBar(LPCWSTR caption, UINT id, BOOL te
         RemoveCommandBar(pBar);
         return nullptr;
     }
+    // A bar added has its place at once: the program may ask for it. (Only the bar added moves.)
+    RelayoutFrameIfDelayed();
     return pBar;
 }
 
@@ -218,20 +222,31 @@ void CWVPCommandBarManager::PlaceFloatingBar(CWVPToolBar* pBar, CRect rc)
     const CRect work = WVPMonitorHelper().GetWorkAreaNearestPoint(rc.TopLeft());
     rc = FitIntoWorkArea(rc.left, rc.top, size, work);
     const int columnTop = rc.top;
+    // The other floating bars shown, each with half the gap round it, asked of the window system
+    // once: each step looks at all of them, and a bar floated beside many met one after another.
+    std::vector<CRect> others;
+    for (int i = 0; i < GetBarCount(); ++i)
+    {
+        auto* pOther = DYNAMIC_DOWNCAST(CWVPToolBar, m_bars[i]);
+        if (!pOther || pOther == pBar || !pOther->IsFloating() || !::IsWindowVisible(pOther->m_hWnd))
+            continue;
+        CRect other;
+        pOther->GetWindowRect(&other);
+        other.InflateRect(kFloatingGap / 2, kFloatingGap / 2);
+        others.push_back(other);
+    }
     // Each step passes one bar it met, so the steps are bounded by the bars.
-    for (int step = 0; step <= 2 * GetBarCount(); ++step)
+    for (size_t step = 0; step <= 2 * others.size(); ++step)
     {
         CRect met;
-        for (int i = 0; i < GetBarCount() && met.IsRectNull(); ++i)
+        for (const CRect& other : others)
         {
-            auto* pOther = DYNAMIC_DOWNCAST(CWVPToolBar, m_bars[i]);
-            CRect other, overlap;
-            if (!pOther || pOther == pBar || !pOther->IsFloating() || !::IsWindowVisible(pOther->m_hWnd))
-                continue;
-            pOther->GetWindowRect(&other);
-            other.InflateRect(kFloatingGap / 2, kFloatingGap / 2);
+            CRect overlap;
             if (overlap.IntersectRect(&other, &rc))
+            {
                 met = other;
+                break;
+            }
         }
         if (met.IsRectNull())
             break;
@@ -302,9 +317,34 @@ void CWVPCommandBarManager::RelayoutFrame(BOOL notify)
         m_bLayoutHeld = TRUE;
         return;
     }
+    m_bLayoutDelayed = FALSE;
     auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandlePermanent(m_hwndSite));
     if (pFrame)
         pFrame->RecalcLayout(notify);
+}
+
+void CWVPCommandBarManager::DelayRelayoutFrame()
+{
+    if (m_nLayoutHolds > 0)
+    {
+        m_bLayoutHeld = TRUE;
+        return;
+    }
+    if (m_bLayoutDelayed)
+        return;
+    CWVPDockBar* pTop = m_pDockBars[0];
+    if (!pTop || !::IsWindow(pTop->m_hWnd) || !pTop->PostDelayedLayout())
+    {
+        RelayoutFrame(FALSE);
+        return;
+    }
+    m_bLayoutDelayed = TRUE;
+}
+
+void CWVPCommandBarManager::RelayoutFrameIfDelayed()
+{
+    if (m_bLayoutDelayed)
+        RelayoutFrame(FALSE);
 }
 
 CWVPPopupBar* CWVPCommandBarManager::CreateContextMenu()
@@ -358,12 +398,16 @@ void CWVPCommandBarManager::SaveBarState(CWVPPropExchange* pPX)
             pBar->GetWindowRect(&rcWindow);
         CRect rcDocked = pBar->GetDockContext()->m_rcLastDocked;
         long lastDock = pBar->GetDockContext()->m_nLastDockIndex;
+        BOOL keepsRow = pBar->GetDockContext()->m_bKeepsRow;
+        long floatWidth = pBar->m_nMRUFloatWidth;
         WVPExchangeLong(pPX, L"BarID", id);
         WVPExchangeLong(pPX, L"Position", position);
         WVPExchangeBool(pPX, L"Visible", visible, TRUE);
         WVPExchangeRect(pPX, L"WindowRect", rcWindow, CRect(0, 0, 0, 0));
         WVPExchangeRect(pPX, L"DockedRect", rcDocked, CRect(0, 0, 0, 0));
         WVPExchangeLong(pPX, L"LastDock", lastDock);
+        WVPExchangeBool(pPX, L"KeepsRow", keepsRow, FALSE);
+        WVPExchangeLong(pPX, L"FloatWidth", floatWidth);
     }
     // Each dock bar's rows: bar ids, 0 closing a row.
     for (CWVPDockBar* pDockBar : m_pDockBars)
@@ -388,12 +432,12 @@ BOOL CWVPCommandBarManager::LoadBarState(CWVPPropExchange* pPX)
     // holds an impossible value leaves the bars where they are.
     struct SavedBar
     {
-        long id = 0, position = 0, lastDock = 0;
-        BOOL visible = TRUE;
+        long id = 0, position = 0, lastDock = 0, floatWidth = 0;
+        BOOL visible = TRUE, keepsRow = FALSE;
         CRect rcWindow, rcDocked;
     };
     long version = 0, count = 0;
-    if (!WVPExchangeLong(pPX, L"Version", version) || version != kBarStateVersion)
+    if (!WVPExchangeLong(pPX, L"Version", version) || version < 1 || version > kBarStateVersion)
         return FALSE;
     if (!WVPExchangeLong(pPX, L"Count", count) || count < 0)
         return FALSE;
@@ -406,7 +450,9 @@ BOOL CWVPCommandBarManager::LoadBarState(CWVPPropExchange* pPX)
             !WVPExchangeBool(pPX, L"Visible", record.visible, TRUE) ||
             !WVPExchangeRect(pPX, L"WindowRect", record.rcWindow, CRect(0, 0, 0, 0)) ||
             !WVPExchangeRect(pPX, L"DockedRect", record.rcDocked, CRect(0, 0, 0, 0)) ||
-            !WVPExchangeLong(pPX, L"LastDock", record.lastDock))
+            !WVPExchangeLong(pPX, L"LastDock", record.lastDock) ||
+            (version >= 2 && (!WVPExchangeBool(pPX, L"KeepsRow", record.keepsRow, FALSE) ||
+                              !WVPExchangeLong(pPX, L"FloatWidth", record.floatWidth))))
             return FALSE;
     }
     std::vector<long> savedRows[4];
@@ -426,6 +472,8 @@ BOOL CWVPCommandBarManager::LoadBarState(CWVPPropExchange* pPX)
         long position;
         BOOL visible;
         CRect rcWindow;
+        // The width a user gave a floating bar: 0 where it laid itself out.
+        LONGLONG floatWidth;
     };
     std::vector<Saved> saved;
     // The bars the layout places: in a row, or floating.
@@ -436,9 +484,14 @@ BOOL CWVPCommandBarManager::LoadBarState(CWVPPropExchange* pPX)
         if (!pBar)
             continue;
         pBar->GetDockContext()->m_rcLastDocked = record.rcDocked;
+        pBar->GetDockContext()->m_bKeepsRow = record.keepsRow;
         if (record.lastDock >= wvpBarTop && record.lastDock <= wvpBarRight)
             pBar->GetDockContext()->m_nLastDockIndex = int(record.lastDock);
-        saved.push_back(Saved{pBar, record.position, record.visible, record.rcWindow});
+        // A bar that floated at the width its own layout chose (its caption's, as like as not,
+        // not its buttons') comes back laid out by itself, in the shape it had, not at its
+        // window's width; a state without the width tries that first.
+        saved.push_back(
+            Saved{pBar, record.position, record.visible, record.rcWindow, version >= 2 ? record.floatWidth : 0});
         if (record.position == wvpBarFloating)
             named.push_back(pBar);
     }
@@ -469,15 +522,22 @@ BOOL CWVPCommandBarManager::LoadBarState(CWVPPropExchange* pPX)
             CRect rcBefore;
             if (item.position == wvpBarFloating && DetachFloating(pBar, rcBefore))
             {
-                // Laid out at the saved width where a work area can show it (the bar's own layout
-                // otherwise), so that its controls show; the saved corner, which may be anything a
-                // damaged stream or a larger screen left, comes into the nearest monitor's work area.
-                // Sums in 64 bits.
+                // In the shape it was saved in, where a work area can show it: laid out at the
+                // width a user gave it, else by itself, else (where that gives another size than
+                // the saved window's) at the saved window's width; the bar's own layout where none
+                // of these fits. The saved corner, which may be anything a damaged stream or a
+                // larger screen left, comes into the nearest monitor's work area. Sums in 64 bits.
                 const CRect work = WVPMonitorHelper().GetWorkAreaNearestPoint(item.rcWindow.TopLeft());
-                const LONGLONG width = LONGLONG(item.rcWindow.right) - item.rcWindow.left;
-                if (width > 0 && width <= work.Width())
-                    pBar->m_nMRUFloatWidth = int(width);
-                const CSize size = pBar->CalcFloatingLayout();
+                auto fits = [&work](LONGLONG width) { return width > 0 && width <= work.Width(); };
+                pBar->m_nMRUFloatWidth = fits(item.floatWidth) ? int(item.floatWidth) : 0;
+                CSize size = pBar->CalcFloatingLayout();
+                const LONGLONG windowWidth = LONGLONG(item.rcWindow.right) - item.rcWindow.left;
+                const LONGLONG windowHeight = LONGLONG(item.rcWindow.bottom) - item.rcWindow.top;
+                if (!pBar->m_nMRUFloatWidth && fits(windowWidth) && (size.cx != windowWidth || size.cy != windowHeight))
+                {
+                    pBar->m_nMRUFloatWidth = int(windowWidth);
+                    size = pBar->CalcFloatingLayout();
+                }
                 const CRect rc = FitIntoWorkArea(item.rcWindow.left, item.rcWindow.top, size, work);
                 pBar->MoveWindow(&rc, TRUE);
                 pBar->GetDockContext()->m_ptFloating = rc.TopLeft();

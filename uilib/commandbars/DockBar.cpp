@@ -9,6 +9,12 @@
 
 IMPLEMENT_DYNCREATE(CWVPDockBar, CWnd)
 
+namespace
+{
+// Posted to the top dock bar for the frame's delayed layout.
+const UINT kDelayedLayoutMessage = WM_USER + 0x3D1;
+} // namespace
+
 BEGIN_MESSAGE_MAP(CWVPDockBar, CWnd)
 ON_WM_PAINT()
 ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
@@ -16,6 +22,7 @@ ON_WM_RBUTTONDOWN()
 ON_WM_NCHITTEST()
 ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
 ON_WM_WINDOWPOSCHANGED()
+ON_MESSAGE(kDelayedLayoutMessage, OnDelayedLayout)
 END_MESSAGE_MAP()
 
 namespace
@@ -108,8 +115,21 @@ DWORD CWVPDockBar::GetDockMode(BOOL horizontal, CWVPToolBar* pBar) const
 
 void CWVPDockBar::RelayoutFrame()
 {
+    // Bars docked and taken away one after another are laid out together.
     if (m_pCommandBars)
-        m_pCommandBars->RelayoutFrame(FALSE);
+        m_pCommandBars->DelayRelayoutFrame();
+}
+
+BOOL CWVPDockBar::PostDelayedLayout()
+{
+    return ::PostMessageW(m_hWnd, kDelayedLayoutMessage, 0, 0);
+}
+
+LRESULT CWVPDockBar::OnDelayedLayout(WPARAM, LPARAM)
+{
+    if (m_pCommandBars)
+        m_pCommandBars->RelayoutFrameIfDelayed();
+    return 0;
 }
 
 void CWVPDockBar::DockCommandBar(CWVPToolBar* pBar, LPCRECT lpRect)
@@ -128,6 +148,11 @@ void CWVPDockBar::DockCommandBar(CWVPToolBar* pBar, LPCRECT lpRect)
     CRect rc(0, 0, 0, 0);
     if (lpRect)
     {
+        // Dropped into a row as the user sees it: the rows the bars share are made the dock's own
+        // first, or the bar would join one bar of a shared row and the others leave it.
+        if (m_pCommandBars)
+            m_pCommandBars->RelayoutFrameIfDelayed();
+        KeepRowsAsShown();
         rc = *lpRect;
         ScreenToClient(&rc);
         newIndex = InsertBar(pBar, rc, rc.CenterPoint());
@@ -139,7 +164,10 @@ void CWVPDockBar::DockCommandBar(CWVPToolBar* pBar, LPCRECT lpRect)
         newIndex = GetCount() - 2;
     }
     if (CWVPDockContext* context = pBar->GetDockContext())
+    {
         context->m_rcLastDocked = rc;
+        context->m_bKeepsRow = lpRect != nullptr;
+    }
     if (::GetParent(pBar->m_hWnd) != m_hWnd)
         ::SetParent(pBar->m_hWnd, m_hWnd);
     CWVPDockBar* pOld = pBar->GetDockBar();
@@ -276,6 +304,37 @@ void CWVPDockBar::RestoreRows(const std::vector<CWVPToolBar*>& rows, const std::
     RelayoutFrame();
 }
 
+void CWVPDockBar::KeepRowsAsShown()
+{
+    if (m_shownRows.empty())
+        return;
+    // Each bar into the row the last layout showed it in (compared, never followed: a bar of
+    // that layout may be gone); a bar it did not show into the row of the bar before it.
+    std::vector<std::vector<CWVPToolBar*>> rows(m_shownRows.size());
+    size_t current = 0;
+    for (int i = 1; i < GetCount(); ++i)
+    {
+        CWVPToolBar* pBar = m_arrBars[i];
+        if (!pBar)
+            continue;
+        for (size_t r = 0; r < m_shownRows.size(); ++r)
+            if (std::find(m_shownRows[r].begin(), m_shownRows[r].end(), pBar) != m_shownRows[r].end())
+            {
+                current = r;
+                break;
+            }
+        rows[current].push_back(pBar);
+    }
+    m_arrBars.assign(1, nullptr);
+    for (const std::vector<CWVPToolBar*>& row : rows)
+    {
+        if (row.empty())
+            continue;
+        m_arrBars.insert(m_arrBars.end(), row.begin(), row.end());
+        m_arrBars.push_back(nullptr);
+    }
+}
+
 void CWVPDockBar::SeparateStretchedBars()
 {
     for (int i = 1; i < GetCount(); ++i)
@@ -293,6 +352,9 @@ void CWVPDockBar::SeparateStretchedBars()
 LRESULT CWVPDockBar::OnSizeParent(WPARAM, LPARAM lParam)
 {
     auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+    // The frame's layout places every bar: a delayed one has nothing left to do.
+    if (layout && layout->hDWP && m_pCommandBars)
+        m_pCommandBars->OnFrameLaidOut();
     if (!layout || !(::GetWindowLongW(m_hWnd, GWL_STYLE) & WS_VISIBLE))
         return 0;
     CRect rcLayout(layout->rect);
@@ -385,7 +447,9 @@ CSize CWVPDockBar::CalcFixedLayout(int length, DWORD mode, AFX_SIZEPARENTPARAMS*
         local.hDWP = ::BeginDeferWindowPos(GetCount());
         batch = &local;
     }
-    std::vector<std::vector<CWVPToolBar*>> rows = ShownRows();
+    std::vector<std::vector<CWVPToolBar*>> rows = FlowedRows(ShownRows(), length, horizontal);
+    if (batch)
+        m_shownRows = rows;
     // Rows that would take more than three quarters of the room the frame has left (all of it but
     // a sliver, say) leave the client and the docks laid out after this one next to nothing: packed.
     const BOOL packed = RowsThickness(rows, length, horizontal) > room - room / 4;
@@ -398,7 +462,8 @@ CSize CWVPDockBar::CalcFixedLayout(int length, DWORD mode, AFX_SIZEPARENTPARAMS*
         for (const std::vector<CWVPToolBar*>& row : rows)
             for (CWVPToolBar* pBar : row)
                 if (CWVPDockContext* context = pBar->GetDockContext())
-                    context->m_rcLastDocked.SetRectEmpty();
+                    if (context->m_bKeepsRow)
+                        context->m_rcLastDocked.SetRectEmpty();
     }
     m_bPacked = packed;
     int offset = 0;
@@ -434,6 +499,34 @@ std::vector<std::vector<CWVPToolBar*>> CWVPDockBar::ShownRows() const
         row.clear();
     }
     return rows;
+}
+
+std::vector<std::vector<CWVPToolBar*>> CWVPDockBar::FlowedRows(const std::vector<std::vector<CWVPToolBar*>>& rows,
+                                                               int length, BOOL horizontal)
+{
+    std::vector<std::vector<CWVPToolBar*>> flowed, run;
+    auto flush = [&]() {
+        if (run.empty())
+            return;
+        for (std::vector<CWVPToolBar*>& row : PackedRows(run, length, horizontal))
+            flowed.push_back(std::move(row));
+        run.clear();
+    };
+    for (const std::vector<CWVPToolBar*>& row : rows)
+    {
+        const BOOL kept = std::any_of(row.begin(), row.end(), [](CWVPToolBar* pBar) {
+            return pBar->GetDockContext() && pBar->GetDockContext()->m_bKeepsRow;
+        });
+        if (kept)
+        {
+            flush();
+            flowed.push_back(row);
+        }
+        else
+            run.push_back(row);
+    }
+    flush();
+    return flowed;
 }
 
 int CWVPDockBar::RowsThickness(const std::vector<std::vector<CWVPToolBar*>>& rows, int length, BOOL horizontal) const

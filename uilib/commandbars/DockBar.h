@@ -69,12 +69,18 @@ class CWVPDockBar : public CWnd
     // bars, or in a row of their own at the end.
     void RestoreRows(const std::vector<CWVPToolBar*>& rows, const std::vector<CWVPToolBar*>& named);
 
-    // Lays the rows out along `length`; the dock bar's size. Rows that would take more than three
-    // quarters of `room` across the dock (the room the frame has left for it; more left the docks
-    // after it and the client next to nothing) are packed: the bars, in their order, fill as few
-    // rows as their lengths allow. The saved rows stay as they are, so that a larger frame has them back.
+    // Lays the rows out along `length`; the dock bar's size. Bars the program docked share a row
+    // wherever they fit beside each other, so that the dock takes the room its bars need and no
+    // more; a row holding a bar the user dropped there stays as it is. Rows that would still take
+    // more than three quarters of `room` across the dock (the room the frame has left for it; more
+    // left the docks after it and the client next to nothing) are packed: the bars, in their order,
+    // fill as few rows as their lengths allow. The saved rows stay as they are, so that a larger
+    // frame has them back.
     CSize CalcFixedLayout(int length, DWORD mode, AFX_SIZEPARENTPARAMS* lpLayout, int room = INT_MAX);
     DWORD GetDockMode(BOOL horizontal, CWVPToolBar* pBar) const;
+    // Posts the message on which the manager makes the frame's delayed layout; FALSE when the
+    // queue took nothing.
+    BOOL PostDelayedLayout();
     // The manager's paint manager (the process-wide one without a manager).
     CWVPPaintManager* GetPaintManager() const;
 
@@ -82,6 +88,9 @@ class CWVPDockBar : public CWnd
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // The rows of bars shown, as docked.
     std::vector<std::vector<CWVPToolBar*>> ShownRows() const;
+    // The rows with each run of rows that hold no bar keeping its row packed as PackedRows packs.
+    std::vector<std::vector<CWVPToolBar*>> FlowedRows(const std::vector<std::vector<CWVPToolBar*>>& rows, int length,
+                                                      BOOL horizontal);
     // What the rows take across the dock at the least: each row as thick as its thickest bar.
     int RowsThickness(const std::vector<std::vector<CWVPToolBar*>>& rows, int length, BOOL horizontal) const;
     // The bars of the rows in their order, each row filled as far as the bars' own lengths go (a
@@ -102,6 +111,8 @@ class CWVPDockBar : public CWnd
     // thickness; a bar that fills its row stretches over the room beside it.
     void PlaceRow(CDockInfoArray& infos, int length, BOOL horizontal, int thickness, AFX_SIZEPARENTPARAMS* lpLayout);
     void SeparateStretchedBars();
+    // Makes the rows the last layout showed (bars sharing a row) the dock's own rows.
+    void KeepRowsAsShown();
     void RelayoutFrame();
     // Has the dock bar's own ground painted again, its bars left as they are.
     void InvalidateGround();
@@ -112,6 +123,7 @@ class CWVPDockBar : public CWnd
     afx_msg LRESULT OnNcHitTest(CPoint pt);
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
     afx_msg void OnWindowPosChanged(WINDOWPOS* pos);
+    afx_msg LRESULT OnDelayedLayout(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     DWORD m_dwDockStyle;
@@ -119,4 +131,6 @@ class CWVPDockBar : public CWnd
     CWVPCommandBarManager* m_pCommandBars;
     // Whether the last layout packed the rows.
     BOOL m_bPacked;
+    // The rows of bars shown as the last layout placed them, before any packing for room.
+    std::vector<std::vector<CWVPToolBar*>> m_shownRows;
 };

@@ -83,8 +83,9 @@ class CWVPDockContextLoop : public CWVPCaptureLoop
 };
 
 CWVPDockContext::CWVPDockContext(CWVPToolBar* pBar)
-    : m_nLastDockIndex(wvpBarTop), m_rcLastDocked(0, 0, 0, 0), m_ptFloating(0, 0), m_szFloating(kInitialFloatingSize),
-      m_pBar(pBar), m_nDragMode(0), m_ptLast(0, 0), m_rcDockTest(0, 0, 0, 0), m_rcDrag(0, 0, 0, 0)
+    : m_nLastDockIndex(wvpBarTop), m_rcLastDocked(0, 0, 0, 0), m_bKeepsRow(FALSE), m_ptFloating(0, 0),
+      m_szFloating(kInitialFloatingSize), m_pBar(pBar), m_nDragMode(0), m_ptLast(0, 0), m_rcDockTest(0, 0, 0, 0),
+      m_rcDrag(0, 0, 0, 0)
 {
 }
 

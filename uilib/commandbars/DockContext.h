@@ -33,6 +33,10 @@ class CWVPDockContext
     // Written by the dock bar while it lays out its rows.
     int m_nLastDockIndex;
     CRect m_rcLastDocked;
+    // Whether the bar keeps the row it was dropped into (or restored into with that mark). A bar
+    // the program docked without a place shares a row with the bars docked before it wherever it
+    // fits beside them.
+    BOOL m_bKeepsRow;
     // Where the bar last floated (screen; 0, 0 when it never did).
     CPoint m_ptFloating;
     // The bar's floating size for a new floating window.

@@ -20,7 +20,9 @@
 #include "uilib/foundation/MonitorHelper.h"
 #include "uilib/foundation/PropExchangeArchive.h"
 
+#include <algorithm>
 #include <climits>
+#include <map>
 #include <vector>
 
 namespace
@@ -164,11 +166,13 @@ TEST(ToolBarTest, DockRowsTakeTheirSpaceFromTheClientArea)
     const CRect top = host.InFrame(host.manager.GetDockBar(wvpBarTop));
     const CRect left = host.InFrame(host.manager.GetDockBar(wvpBarLeft));
     const CRect rcFirst = host.InFrame(first), rcSecond = host.InFrame(second), rcSide = host.InFrame(side);
-    // Two rows at the top, one bar on the left below them; the pane gets the rest.
+    // One row at the top, the second bar beside the first (it fits there), one bar on the left
+    // below it; the pane gets the rest.
     EXPECT_GT(rcFirst.Height(), 16);
     EXPECT_EQ(0, rcFirst.top);
-    EXPECT_EQ(rcFirst.bottom, rcSecond.top);
-    EXPECT_EQ(rcSecond.bottom, top.bottom);
+    EXPECT_EQ(0, rcSecond.top);
+    EXPECT_EQ(rcFirst.right, rcSecond.left);
+    EXPECT_EQ(rcFirst.bottom, top.bottom);
     EXPECT_EQ(top.bottom, left.top);
     EXPECT_EQ(left.left, rcSide.left);
     EXPECT_GT(rcSide.Height(), rcSide.Width());
@@ -182,17 +186,21 @@ TEST(ToolBarTest, DockRowsTakeTheirSpaceFromTheClientArea)
     ::SendMessageW(host.manager.GetDockBar(wvpBarTop)->GetSafeHwnd(), WM_PRINTCLIENT, WPARAM(canvas.dc()), PRF_CLIENT);
     EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), canvas.At(top.Width() - 2, top.Height() - 2));
 
-    // A hidden bar gives its row back.
+    // A hidden bar gives its room back: the row stays for the first, and goes with it.
     second->SetVisible(FALSE);
     host.Layout();
     EXPECT_EQ(rcFirst.bottom, host.InFrame(&host.pane).top);
+    first->SetVisible(FALSE);
+    host.Layout();
+    EXPECT_EQ(0, host.InFrame(&host.pane).top);
 }
 
 // A bar added and laid out leaves the bars docked before it as they were painted: the dock bar
 // repaints its own ground, and each bar only when it moved. A dock bar that invalidated its ground
 // before the layout resized it had every docked bar repainted (the window system hands a window's
 // update region to its children as it moves it), so adding bars took time growing with their
-// square. A bar in a row of its own grows the dock bar; one moved beside the first shrinks it.
+// square. A bar dropped into a row of its own grows the dock bar; one dropped after the first row's
+// bars leaves it as it was.
 TEST(ToolBarTest, ABarAddedRepaintsNoBarDockedBeforeIt)
 {
     DockedFrame host(900, 400);
@@ -205,7 +213,7 @@ TEST(ToolBarTest, ABarAddedRepaintsNoBarDockedBeforeIt)
     {
         const char* where;
         bool besideTheFirst;
-    } cases[] = {{"a row of its own", false}, {"beside the first bar", true}};
+    } cases[] = {{"a row of its own", false}, {"beside the first row's bars", true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.where);
@@ -213,15 +221,26 @@ TEST(ToolBarTest, ABarAddedRepaintsNoBarDockedBeforeIt)
         for (CWVPToolBar* bar : bars)
             ASSERT_FALSE(::GetUpdateRect(bar->m_hWnd, nullptr, FALSE));
         CWVPToolBar* added = host.Add(L"Added", IDR_SHORT);
-        if (c.besideTheFirst)
+        // Dropped after the last bar of the first row, or below the last row (the program's own
+        // docking puts it beside the bars before it, where it fits).
+        CRect first;
+        bars[0]->GetWindowRect(&first);
+        for (CWVPToolBar* bar : bars)
         {
-            CRect first;
-            bars[0]->GetWindowRect(&first);
-            CRect beside;
-            added->GetWindowRect(&beside);
-            beside.OffsetRect(first.right + 40 - beside.left, first.top - beside.top);
-            top->DockCommandBar(added, &beside);
+            CRect rc;
+            bar->GetWindowRect(&rc);
+            if (rc.top == first.top && rc.right > first.right)
+                first.right = rc.right;
         }
+        CRect dock;
+        top->GetWindowRect(&dock);
+        CRect drop;
+        added->GetWindowRect(&drop);
+        if (c.besideTheFirst)
+            drop.OffsetRect(first.right + 40 - drop.left, first.top - drop.top);
+        else
+            drop.OffsetRect(first.left - drop.left, dock.bottom + 2 - drop.top);
+        top->DockCommandBar(added, &drop);
         host.Layout();
         EXPECT_EQ(c.besideTheFirst ? host.InFrame(bars[0]).top : host.InFrame(bars.back()).bottom,
                   host.InFrame(added).top);
@@ -916,19 +935,20 @@ void MoveBars(DockedFrame& host, const std::vector<CWVPToolBar*>& bars)
 // they always took: the rows, each bar's rectangle, the squeezed row, the floating bar's size.
 TEST(ToolBarTest, BarsAddedArrangedAndRestoredKeepTheirRowsAndPlaces)
 {
-    // B dropped beside A stays in the first row; C's row takes A and E too, E and H squeezed.
-    const std::string arranged = "top: B | A H E D C |\n"
+    // The bars added share rows where they fit (A, B and C the first): every drop into C's row
+    // lands in the first, which takes them all, A, C and E squeezed.
+    const std::string arranged = "top: A H E D B C |\n"
                                  "bottom:\n"
                                  "left: F |\n"
                                  "right:\n"
-                                 "A 54,26 168x26\n"
-                                 "B 168,0 98x26\n"
-                                 "C 0,26 54x26\n"
+                                 "A 98,0 114x26\n"
+                                 "B 0,0 98x26\n"
+                                 "C 256,0 44x26\n"
                                  "D hidden\n"
-                                 "E 222,26 78x26\n"
-                                 "F 0,52 26x170\n"
+                                 "E 212,0 44x26\n"
+                                 "F 0,26 26x170\n"
                                  "G floating 45x66\n"
-                                 "H 300,26 52x26\n";
+                                 "H 300,0 52x26\n";
     ArchiveBytes contents, places;
     std::string saved;
     {
@@ -1120,4 +1140,300 @@ TEST(ToolBarTest, MoreRowsThanTheFrameHoldsFillTheRowsAndLeaveRoomForEveryDock)
             host.Layout();
             EXPECT_EQ(laid, CheckedPlaces(host));
         }
+}
+
+namespace
+{
+// A floating bar's shape: its window's size and each of the program's buttons' rectangles.
+struct FloatingShape
+{
+    CSize window;
+    std::vector<CRect> buttons;
+    bool operator==(const FloatingShape& other) const
+    {
+        return window == other.window && buttons == other.buttons;
+    }
+};
+
+void PrintTo(const FloatingShape& shape, std::ostream* out)
+{
+    *out << shape.window.cx << "x" << shape.window.cy << ":";
+    for (const CRect& rc : shape.buttons)
+        *out << " " << rc;
+}
+
+FloatingShape ShapeOf(CWVPToolBar* bar)
+{
+    FloatingShape shape;
+    CRect rc;
+    bar->GetWindowRect(&rc);
+    shape.window = rc.Size();
+    for (int i = 0; i < bar->GetControlCount(); ++i)
+        if (bar->GetControl(i)->GetID() > 0 && !bar->GetControl(i)->IsTemporary())
+            shape.buttons.push_back(bar->GetControl(i)->GetRect());
+    return shape;
+}
+
+// Floating bars of a few buttons under titles of several lengths, as they float by themselves and
+// as a user made one narrower or wider, in the frame a program makes at its start.
+struct FloatingBarsFrame : DockedFrame
+{
+    FloatingBarsFrame()
+    {
+        const struct
+        {
+            LPCWSTR title;
+            int buttons;
+            int width; // the width a user gave it (0: as it floats by itself)
+        } made[] = {{L"Ab", 3, 0},     {L"Bar 40", 3, 0},    {L"Conversion presets", 3, 0}, {L"Bar 7", 5, 0},
+                    {L"Bar 12", 7, 0}, {L"Narrowed", 6, 60}, {L"Widened", 6, 400}};
+        UINT id = 3200;
+        for (const auto& m : made)
+        {
+            CWVPToolBar* bar = manager.AddToolBar(m.title, id);
+            std::vector<UINT> ids;
+            for (int b = 0; b < m.buttons; ++b)
+                ids.push_back(UINT(201 + b));
+            bar->SetButtons(ids.data(), int(ids.size()));
+            bar->SetBarID(id++);
+            bars.push_back(bar);
+            widths.push_back(m.width);
+        }
+        Layout();
+    }
+    // Every bar floated, the ones a user sized at that width.
+    void Float()
+    {
+        for (size_t i = 0; i < bars.size(); ++i)
+        {
+            ASSERT_TRUE(manager.FloatCommandBar(bars[i]));
+            if (!widths[i])
+                continue;
+            bars[i]->m_nMRUFloatWidth = widths[i];
+            CRect rc;
+            bars[i]->GetWindowRect(&rc);
+            bars[i]->MoveWindow(CRect(rc.TopLeft(), bars[i]->CalcFloatingLayout()));
+        }
+        Layout();
+    }
+    std::vector<CWVPToolBar*> bars;
+    std::vector<int> widths;
+};
+} // namespace
+
+// A floating bar comes back from the saved state in the shape it was saved in: the same size, its
+// buttons in the same rows and places. (A bar that floated by itself, its caption wider than its
+// buttons' square, came back as wide as its caption with every button in one row.)
+TEST(ToolBarTest, AFloatingBarKeepsItsShapeThroughSaveAndLoad)
+{
+    std::vector<FloatingShape> saved;
+    ArchiveBytes bytes;
+    {
+        FloatingBarsFrame host;
+        host.Float();
+        for (CWVPToolBar* bar : host.bars)
+            saved.push_back(ShapeOf(bar));
+        bytes = SaveLayout(host);
+    }
+    FloatingBarsFrame host;
+    BOOL loaded = FALSE;
+    ASSERT_EQ(-1, LoadLayout(host, bytes, &loaded));
+    ASSERT_TRUE(loaded);
+    host.Layout();
+    for (size_t i = 0; i < host.bars.size(); ++i)
+    {
+        SCOPED_TRACE(CStringA(host.bars[i]->GetTitle()).GetString());
+        ASSERT_TRUE(host.bars[i]->IsFloating());
+        EXPECT_EQ(saved[i], ShapeOf(host.bars[i]));
+    }
+}
+
+namespace
+{
+// Counts the moves and resizes of the given windows (WM_WINDOWPOSCHANGED) on this thread while it
+// lives.
+class MoveCounter
+{
+  public:
+    explicit MoveCounter(const std::vector<CWVPToolBar*>& bars)
+    {
+        for (CWVPToolBar* bar : bars)
+            s_moves[bar->m_hWnd] = 0;
+        m_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~MoveCounter()
+    {
+        if (m_hook)
+            ::UnhookWindowsHookEx(m_hook);
+        s_moves.clear();
+    }
+    int Moves(CWVPToolBar* bar) const
+    {
+        return s_moves[bar->m_hWnd];
+    }
+
+  private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && message->message == WM_WINDOWPOSCHANGED)
+        {
+            const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(message->lParam);
+            auto found = s_moves.find(message->hwnd);
+            if (found != s_moves.end() && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
+                ++found->second;
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static std::map<HWND, int> s_moves;
+    HHOOK m_hook;
+};
+std::map<HWND, int> MoveCounter::s_moves;
+} // namespace
+
+// Bars made first and then placed one after another round the four docks and floating, as a
+// program builds or restores its bars: each bar window moves a few times at most, and once the
+// thread's loop turns every docked bar lies in its dock. (Each bar placed laid the frame out and
+// moved every bar after it in the dock it left: the last bars moved once for each bar before them.)
+TEST(ToolBarTest, BarsPlacedOneAfterAnotherMoveEachBarAFewTimesAtMost)
+{
+    DockedFrame host(900, 700);
+    std::vector<CWVPToolBar*> bars;
+    for (int i = 0; i < 40; ++i)
+    {
+        CWVPToolBar* bar = host.manager.AddToolBar(L"Bar", UINT(3300 + i));
+        ASSERT_TRUE(bar != nullptr);
+        const UINT ids[] = {201, 202, 203, 204};
+        bar->SetButtons(ids, 4);
+        bars.push_back(bar);
+    }
+    host.Layout();
+    const int sides[] = {wvpBarTop, wvpBarBottom, wvpBarLeft, wvpBarRight, wvpBarFloating};
+    {
+        MoveCounter counter(bars);
+        for (size_t i = 0; i < bars.size(); ++i)
+            ASSERT_TRUE(bars[i]->SetPosition(sides[i % 5]));
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        for (size_t i = 0; i < bars.size(); ++i)
+            EXPECT_LE(counter.Moves(bars[i]), 3) << "bar " << i;
+    }
+    for (size_t i = 0; i < bars.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sides[i % 5], bars[i]->GetPosition());
+        if (bars[i]->IsFloating())
+            continue;
+        const CRect rc = host.InFrame(bars[i]);
+        const CRect dock = host.InFrame(host.manager.GetDockBar(sides[i % 5]));
+        CRect inside;
+        EXPECT_TRUE(inside.IntersectRect(&rc, &dock) && inside == rc) << rc << " outside " << dock;
+    }
+}
+
+namespace
+{
+// The rows of a dock bar's bars as the layout shows them, each as its bars' rectangles in the
+// frame along the dock (left to right, or top to bottom).
+std::vector<std::vector<CRect>> ShownRowsOf(DockedFrame& host, int side, const std::vector<CWVPToolBar*>& bars)
+{
+    const bool horizontal = side == wvpBarTop || side == wvpBarBottom;
+    std::map<int, std::vector<CRect>> rows;
+    for (CWVPToolBar* bar : bars)
+        if (!bar->IsFloating() && bar->GetPosition() == side)
+        {
+            const CRect rc = host.InFrame(bar);
+            rows[horizontal ? rc.top : rc.left].push_back(rc);
+        }
+    std::vector<std::vector<CRect>> shown;
+    for (auto& [across, row] : rows)
+    {
+        std::sort(row.begin(), row.end(), [horizontal](const CRect& a, const CRect& b) {
+            return horizontal ? a.left < b.left : a.top < b.top;
+        });
+        shown.push_back(row);
+    }
+    return shown;
+}
+} // namespace
+
+// Fifty bars round the four docks and floating, built as a program builds them (each made and
+// placed in turn, all made and then placed, restored from the state the second saved), at three
+// frame sizes: no row of a dock is followed by a row whose first bar would fit after its last, so
+// that each dock takes the room its bars need and no more; the restored frame shows the same.
+// (Bars docked by the program took a row each until the rows took three quarters of the room:
+// ten rows of one bar at the top, the side docks' bars one band across the middle.)
+TEST(ToolBarTest, BarsTheProgramDocksShareRowsWhereverTheyFit)
+{
+    const UINT resources[] = {IDR_GOOD, IDR_SHORT, IDR_NOBITMAP};
+    const int sides[] = {wvpBarTop, wvpBarBottom, wvpBarLeft, wvpBarRight, wvpBarFloating};
+    enum Way
+    {
+        OneByOne,
+        MadeThenPlaced,
+        Restored
+    };
+    for (const CSize client : {CSize(860, 560), CSize(1100, 880), CSize(1600, 1000)})
+    {
+        SCOPED_TRACE(client.cx);
+        ArchiveBytes bytes;
+        std::vector<std::vector<std::vector<CRect>>> made;
+        for (Way way : {MadeThenPlaced, OneByOne, Restored})
+        {
+            SCOPED_TRACE(int(way));
+            CRect rc(CPoint(0, 0), client);
+            ::AdjustWindowRectEx(&rc, WS_OVERLAPPEDWINDOW, FALSE, 0);
+            DockedFrame host(rc.Width(), rc.Height());
+            std::vector<CWVPToolBar*> bars;
+            for (int i = 0; i < 50; ++i)
+            {
+                CWVPToolBar* bar = host.Add(L"Bar", resources[i % 3]);
+                bar->SetBarID(UINT(6000 + i));
+                if (way == OneByOne)
+                    ASSERT_TRUE(bar->SetPosition(sides[i % 5]));
+                bars.push_back(bar);
+            }
+            if (way == MadeThenPlaced)
+                for (int i = 0; i < 50; ++i)
+                    ASSERT_TRUE(bars[size_t(i)]->SetPosition(sides[i % 5]));
+            host.Layout();
+            if (way == Restored)
+            {
+                BOOL loaded = FALSE;
+                ASSERT_EQ(-1, LoadLayout(host, bytes, &loaded));
+                ASSERT_TRUE(loaded);
+                host.Layout();
+            }
+            std::vector<std::vector<std::vector<CRect>>> docks;
+            for (int side = wvpBarTop; side <= wvpBarRight; ++side)
+            {
+                SCOPED_TRACE(side);
+                const bool horizontal = side == wvpBarTop || side == wvpBarBottom;
+                const CRect dock = host.InFrame(host.manager.GetDockBar(side));
+                const int length = horizontal ? dock.Width() : dock.Height();
+                const std::vector<std::vector<CRect>> rows = ShownRowsOf(host, side, bars);
+                EXPECT_FALSE(rows.empty());
+                for (size_t r = 0; r + 1 < rows.size(); ++r)
+                {
+                    const CRect& last = rows[r].back();
+                    const CRect& next = rows[r + 1].front();
+                    const int room = length - (horizontal ? last.right - dock.left : last.bottom - dock.top);
+                    EXPECT_GT(horizontal ? next.Width() : next.Height(), room)
+                        << "row " << r << " has room for the next row's first bar";
+                }
+                docks.push_back(rows);
+            }
+            if (way == MadeThenPlaced)
+            {
+                made = docks;
+                bytes = SaveLayout(host);
+            }
+            else
+                EXPECT_EQ(made, docks);
+        }
+    }
 }
