@@ -345,6 +345,10 @@ class Writer
             av_dict_set(&opts.dict, "deadline", "realtime", 0);
             av_dict_set(&opts.dict, "cpu-used", "8", 0);
             av_dict_set(&opts.dict, "lag-in-frames", "0", 0);
+            // A picture with alpha is written as two streams, which libvpx keeps in step only
+            // without its hidden reference pictures.
+            if (format == AV_PIX_FMT_YUVA420P)
+                av_dict_set(&opts.dict, "auto-alt-ref", "0", 0);
         }
         if (!OpenEncoder(t, codec, &opts.dict))
             return false;

@@ -131,6 +131,20 @@ const ClipSpec kClips[] = {
     {"odd_323x239.mp4", "mp4", {"mpeg4", 323, 239, 25, 0}, kStereo("aac"), 1, false, 1.0},
     {"odd_321x241.mkv", "matroska", {"mpeg4", 321, 241, 25, 0}, kStereo("aac"), 1, false, 1.0},
     {"odd_320x1.mkv", "matroska", {"mpeg4", 320, 1, 25, 0}, kStereo("aac"), 1, false, 1.0},
+    // Odd sizes at more than 8 bits, as editors export them: 4:4:4 and 4:2:2 10-bit H.264, whose
+    // chroma is shown in 4:2:0.
+    {"odd_444p10_321x241.mp4", "mp4", {"libx264", 321, 241, 25, 0, "yuv444p10le"}, kStereo("aac"), 1, false, 1.0},
+    {"odd_422p10_322x241.mp4", "mp4", {"libx264", 322, 241, 25, 0, "yuv422p10le"}, kStereo("aac"), 1, false, 1.0},
+    // Pictures with an alpha plane, as browsers, editors and screen recorders write them: VP8 with
+    // alpha in WebM, FFV1 4:4:4 with alpha in Matroska, ProRes 4444, PNG and QuickTime Animation in
+    // MOV.
+    {"alpha_vp8.webm", "webm", {"libvpx", 320, 240, 25, 0, "yuva420p"}, {"libvorbis", 44100, 2}, 1, false, 1.0},
+    {"alpha_vp8_641x361.webm", "webm", {"libvpx", 641, 361, 25, 0, "yuva420p"}, {"libvorbis", 44100, 2}, 1, false, 1.0},
+    {"alpha_vp8_hd.webm", "webm", {"libvpx", 1280, 720, 25, 0, "yuva420p"}, {"libvorbis", 44100, 2}, 1, false, 1.0},
+    {"alpha_ffv1.mkv", "matroska", {"ffv1", 320, 240, 25, 0, "yuva444p"}, kStereo("aac"), 1, false, 1.0},
+    {"alpha_prores.mov", "mov", {"prores_ks", 320, 240, 25, 0, "yuva444p10le"}, kStereo("aac"), 1, false, 1.0},
+    {"alpha_png.mov", "mov", {"png", 320, 240, 25, 0, "rgba"}, kStereo("aac"), 1, false, 1.0},
+    {"alpha_qtrle.mov", "mov", {"qtrle", 320, 240, 25, 0, "argb"}, kStereo("aac"), 1, false, 1.0},
     // Sound in codecs that some containers cannot name: FLAC and ALAC beside pictures, and FLAC in MP4
     // (written at the experimental strictness it needs there).
     {"flac_sound.mkv", "matroska", kSmall("mpeg4"), kStereo("flac"), 1, false, 2.0},
