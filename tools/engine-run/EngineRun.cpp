@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/Thread.h"
 #include "tools/engine-run/DriverPaths.h"
+#include "tools/engine-run/DriverSignals.h"
 #include "tools/engine-run/EngineRunMedia.h"
 #include "common/SegmentParts.h"
 #include "platform/mfc/ExitSequence.h"
@@ -146,6 +147,7 @@ int RunJobs(int argc, char** argv)
 
     CThread::MarkWin32Thread();
     g_engineLogSink = PrintLogLine;
+    HoldStopSignals();
     std::vector<int> jobs;
     std::vector<CString> created; // outputs the driver created for the engine
     bool allStarted = true;
@@ -175,8 +177,17 @@ int RunJobs(int argc, char** argv)
     }
 
     float lastProgress = -2.0f;
+    bool abandoned = false;
     for (;;)
     {
+        // Stopped from outside: every job drops its work and removes what it was writing.
+        if (!abandoned && StopSignalCaught())
+        {
+            abandoned = true;
+            for (int id : jobs)
+                if (id >= 0)
+                    EngineAskJobToAbandon(id);
+        }
         bool running = false;
         float sum = 0.0f;
         for (int id : jobs)
@@ -218,6 +229,8 @@ int RunJobs(int argc, char** argv)
         DriverRemoveIfEmpty(path);
     fflush(stdout);
     g_engineLogSink = nullptr;
+    if (StopSignalCaught())
+        return StopSignalExitCode(StopSignalCaught());
     return allDone ? 0 : 1;
 }
 } // namespace
@@ -225,6 +238,7 @@ int RunJobs(int argc, char** argv)
 int main(int, char**)
 {
     int result = 1;
+    CatchStopSignals();
     try
     {
         // The words as typed: the 8-bit ones main receives lose what the code page cannot spell.

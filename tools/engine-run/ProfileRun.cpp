@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/Thread.h"
 #include "tools/engine-run/DriverPaths.h"
+#include "tools/engine-run/DriverSignals.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -118,11 +119,16 @@ int RunProfile(const char* name, const char* source, const char* folder)
         g_engineLogSink = nullptr;
         return 1;
     }
+    HoldStopSignals();
     CVideoManager::StartTasks(outputFolder, {id});
     float lastProgress = -2.0f;
     int printed = 0;
+    bool abandoned = false;
     while (task->m_state == kTaskRunning)
     {
+        // Stopped from outside: the job drops its work and removes what it was writing.
+        if (!abandoned && StopSignalCaught())
+            abandoned = EngineAskJobToAbandon(task->m_jobId) == 0;
         ::Sleep(kPollMilliseconds);
         EngineFlushLog();
         PrintTaskLog(task, printed);
@@ -144,6 +150,8 @@ int RunProfile(const char* name, const char* source, const char* folder)
     const bool done = task->m_state == kTaskDone;
     CVideoManager::RemoveAll();
     g_engineLogSink = nullptr;
+    if (StopSignalCaught())
+        return StopSignalExitCode(StopSignalCaught());
     return done ? 0 : 1;
 }
 } // namespace
