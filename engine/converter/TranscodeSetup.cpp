@@ -318,9 +318,6 @@ void SetupVideoEncoding(TranscodeRun* run, OutputStreamRecord* ost, InputStreamR
     ost->padBottom = context->padBottom;
     ost->padLeft = context->padLeft;
     ost->padRight = context->padRight;
-    WholeChromaBlocks(ost, ist);
-    bool banded = ost->cropTop || ost->cropBottom || ost->cropLeft || ost->cropRight || ost->padTop || ost->padBottom ||
-                  ost->padLeft || ost->padRight;
     const std::string hdr = HdrToSdr::Note(in);
     const bool asked = ost->setup->pixelFormatAsked;
     if (!hdr.empty())
@@ -340,6 +337,11 @@ void SetupVideoEncoding(TranscodeRun* run, OutputStreamRecord* ost, InputStreamR
         if (source->comp[0].depth > 8 && !(source->flags & AV_PIX_FMT_FLAG_RGB) && !asked)
             enc->pix_fmt = HdrToSdr::ShownFormat(ost->setup->encoder, enc->pix_fmt);
     }
+    // The blocks are those of the format the encoder is given, once it is settled: a 4:4:4 source
+    // shown in 4:2:0 needs whole 4:2:0 blocks.
+    WholeChromaBlocks(ost, ist);
+    const bool banded = ost->cropTop || ost->cropBottom || ost->cropLeft || ost->cropRight || ost->padTop ||
+                        ost->padBottom || ost->padLeft || ost->padRight;
     const media::PictureColour colour = hdr.empty() ? media::StreamColour(in) : HdrToSdr::ShownColour();
     SetOutputColour(ost, in, colour, !hdr.empty());
     ost->convertPicture = banded || in->width != enc->width || in->height != enc->height ||

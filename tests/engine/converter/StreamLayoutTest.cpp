@@ -1683,6 +1683,10 @@ TEST(StreamLayout, OddSizesAreBroughtToWhatTheEncoderTakes)
         {"odd_323x239.mp4", "odd_xvid.avi", "-vcodec libxvid -acodec libmp3lame"},
         {"odd_323x239.mp4", "odd_wmv2.wmv", "-vcodec wmv2 -acodec wmav2"},
         {"odd_323x239.mp4", "odd_mpeg4.mp4", "-vcodec mpeg4 -acodec aac"},
+        // Shown in 8-bit 4:2:0, whose blocks count: sources of 4:4:4 and 4:2:2 at 10 bits.
+        {"odd_444p10_321x241.mp4", "odd_444p10_h264.mp4", "-vcodec libx264 -acodec aac"},
+        {"odd_422p10_322x241.mp4", "odd_422p10_h264.mov", "-vcodec libx264 -acodec aac"},
+        {"odd_444p10_321x241.mp4", "odd_444p10_xvid.avi", "-vcodec libxvid -acodec libmp3lame"},
     };
     const struct
     {
@@ -1695,6 +1699,9 @@ TEST(StreamLayout, OddSizesAreBroughtToWhatTheEncoderTakes)
         {322, 238, "Input Stream #0.0: its 323x239 pictures are cropped to 322x238, which libxvid takes\n"},
         {322, 239, "Input Stream #0.0: its 323x239 pictures are cropped to 322x239, which wmv2 takes\n"},
         {323, 239, nullptr},
+        {320, 240, "Input Stream #0.0: its 321x241 pictures are cropped to 320x240, which libx264 takes\n"},
+        {322, 240, "Input Stream #0.0: its 322x241 pictures are cropped to 322x240, which libx264 takes\n"},
+        {320, 240, "Input Stream #0.0: its 321x241 pictures are cropped to 320x240, which libxvid takes\n"},
     };
     std::vector<std::string> logs;
     const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
