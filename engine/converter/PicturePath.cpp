@@ -199,7 +199,9 @@ static void PrepareVideoConversion(TranscodeRun* run, OutputStreamRecord* ost, I
     bool first = ost->sourceFormat < 0;
     const bool resized = picture->width != ost->sourceWidth || picture->height != ost->sourceHeight ||
                          picture->format != ost->sourceFormat;
-    if (!first && !resized && !reshaped)
+    // A stream that starts converting part-way for a picture of its own size and format (one
+    // whose matrix is not the stream's, as VP8 pictures, BT.601 always, at HD sizes) has no scaler yet.
+    if (!first && !resized && !reshaped && ost->scaler)
         return;
     int flags = SWS_SPLINE;
     if (first)

@@ -5,6 +5,7 @@
 #include "LayoutReadBack.h"
 #include "MarkedCorner.h"
 #include "MediaReadBack.h"
+#include "PictureReadBack.h"
 #include "ShapeReadBack.h"
 #include "TestMedia.h"
 
@@ -1717,6 +1718,71 @@ TEST(StreamLayout, OddSizesAreBroughtToWhatTheEncoderTakes)
             EXPECT_NE(logs[i].find(expected[i].line), std::string::npos) << logs[i];
         else
             EXPECT_EQ(logs[i].find(" pictures are "), std::string::npos) << logs[i];
+    }
+}
+
+// The matrix a picture is read in: its own, else its stream's tag, else the one of its size.
+static int ShownMatrix(const rwtest::LastPicture& picture)
+{
+    AVColorSpace matrix =
+        picture.frame->colorspace != AVCOL_SPC_UNSPECIFIED ? picture.frame->colorspace : picture.matrix;
+    if (matrix == AVCOL_SPC_UNSPECIFIED)
+        matrix = picture.frame->height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
+    return matrix == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+}
+
+// Pictures with an alpha plane, as browsers, editors and screen recorders write them, and pictures
+// whose own matrix is not their stream's (VP8's pictures are BT.601 at every size, its HD stream
+// is read as BT.709), kept at their size: every picture converted, the size kept and a YUV
+// source's colours as it shows them. An HD VP8 picture, which starts the stream's conversion with its first
+// picture, faulted in the picture stage into every target ("access violation").
+TEST(StreamLayout, PicturesWithAlphaOrTheirOwnMatrixKeepTheirSizeAndColours)
+{
+    const LayoutJob table[] = {
+        {"alpha_vp8_hd.webm", "vp8hd_h264.mp4", "-vcodec libx264 -acodec aac"},
+        {"alpha_vp8_hd.webm", "vp8hd_h264.3gp", "-vcodec libx264 -acodec aac"},
+        {"alpha_vp8_hd.webm", "vp8hd_h264.mov", "-vcodec libx264 -acodec aac"},
+        {"alpha_vp8_hd.webm", "vp8hd_mpeg4.avi", "-vcodec mpeg4 -acodec libmp3lame"},
+        {"alpha_vp8.webm", "vp8_h264.mp4", "-vcodec libx264 -acodec aac"},
+        {"alpha_vp8_641x361.webm", "vp8odd_h264.mov", "-vcodec libx264 -acodec aac"},
+        {"alpha_ffv1.mkv", "ffv1_h264.mp4", "-vcodec libx264 -acodec aac"},
+        {"alpha_ffv1.mkv", "ffv1_xvid.avi", "-vcodec libxvid -acodec libmp3lame"},
+        {"alpha_prores.mov", "prores_h264.mov", "-vcodec libx264 -acodec aac"},
+        {"alpha_png.mov", "png_h264.mp4", "-vcodec libx264 -acodec aac"},
+        {"alpha_png.mov", "png_mpeg4.3gp", "-vcodec mpeg4 -acodec aac"},
+        {"alpha_qtrle.mov", "qtrle_h264.3gp", "-vcodec libx264 -acodec aac"},
+        {"alpha_qtrle.mov", "qtrle_wmv2.wmv", "-vcodec wmv2 -acodec wmav2"},
+    };
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const std::string source = rwtest::Media(table[i].source);
+        const LaidOut from = ReadLayout(source);
+        ASSERT_TRUE(layouts[i].opened);
+        EXPECT_EQ(layouts[i].width, from.width & ~1);
+        EXPECT_EQ(layouts[i].height, from.height & ~1);
+        EXPECT_NEAR(layouts[i].pictures, from.pictures, 1);
+        const rwtest::LastPicture was = rwtest::ReadLastPicture(source);
+        const rwtest::LastPicture now = rwtest::ReadLastPicture(LayoutScratch() + "/" + table[i].output);
+        ASSERT_TRUE(was.frame && now.frame);
+        // The colours of RGB sources, full-range codes, are the colour tests' to hold.
+        if (av_pix_fmt_desc_get(static_cast<AVPixelFormat>(was.frame->format))->flags & AV_PIX_FMT_FLAG_RGB)
+            continue;
+        const std::vector<uint8_t> wasRgb = rwtest::ShownRgb(was.frame.get(), ShownMatrix(was));
+        const std::vector<uint8_t> nowRgb = rwtest::ShownRgb(now.frame.get(), ShownMatrix(now));
+        ASSERT_FALSE(wasRgb.empty() || nowRgb.empty());
+        // The mean difference of each colour over the picture both show (an odd source's last
+        // column and row are cropped).
+        double difference[3] = {};
+        const int width = now.frame->width, height = now.frame->height;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    difference[c] += wasRgb[(static_cast<size_t>(y) * was.frame->width + x) * 3 + c] -
+                                     nowRgb[(static_cast<size_t>(y) * width + x) * 3 + c];
+        for (int c = 0; c < 3; ++c)
+            EXPECT_LT(fabs(difference[c] / (static_cast<double>(width) * height)), 3.0) << "colour " << c;
     }
 }
 
