@@ -30,6 +30,7 @@ const FailureTextRule kFailureTextRules[] = {
     {L"Can not resample", L"fail_audio_convert"},
     {L"Error while opening file", L"fail_source"},
     {L": Unknown format", L"fail_source"},
+    {L": The file is not a media file Reelwright can read", L"fail_source"},
     {L": Invalid data found when processing input", L"fail_source"},
     {L"could not find codec parameters", L"fail_source"},
     {L"Error while decoding stream", L"fail_source"},

@@ -326,6 +326,16 @@ void PrintOpenError(int legacyCode, const char* fileName)
     ConverterMessage("%s: Error while opening file\n", fileName);
 }
 
+void PrintSourceOpenError(int legacyCode, const char* fileName)
+{
+    // Invalid data in a known format (an MP4 whose index was never written), a read that ends in
+    // the header, or no format at all.
+    if (legacyCode == -22 || legacyCode == -5 || legacyCode == kLegacyUnknownFormat)
+        ConverterMessage("%s: The file is not a media file Reelwright can read, or it is damaged.\n", fileName);
+    else
+        PrintOpenError(legacyCode, fileName);
+}
+
 std::string OutputErrorWords(int avError)
 {
     // A system error as FFmpeg gives it (AVERROR(errno)) in words; FFmpeg's own text for the others.

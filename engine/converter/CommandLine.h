@@ -80,6 +80,10 @@ int64_t ParseIntegerOrDie(const char* name, const char* text, int64_t minimum, i
 // unknown format -42, ...) for an error code of the FFmpeg libraries.
 int LegacyErrorCode(int avError);
 void PrintOpenError(int legacyCode, const char* fileName);
+// A source that cannot be opened: one that is damaged or in no format the converter reads (a file
+// cut short before its index, data in no known format) is refused in the program's words, as the
+// task list refuses to add it; other failures (a file that is not there) as PrintOpenError says them.
+void PrintSourceOpenError(int legacyCode, const char* fileName);
 // "Could not open 'NAME' for writing: WHY", the why in words from the system's error (a folder of
 // that name in the way, access denied, a full disk, ...).
 void PrintOutputOpenError(int avError, const char* fileName);

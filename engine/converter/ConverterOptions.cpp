@@ -1746,7 +1746,8 @@ void OpenInputFile(const char* fileName)
     av_dict_free(&parameters);
     if (result < 0)
     {
-        PrintOpenError(OpenFailureCode(result, unixName.c_str(), g_state.forcedInputFormat), ShownFileName(fileName));
+        PrintSourceOpenError(OpenFailureCode(result, unixName.c_str(), g_state.forcedInputFormat),
+                             ShownFileName(fileName));
         Fail();
     }
     // From here the file belongs to the option state, so that a failure closes it.

@@ -33,4 +33,19 @@ for profile in "MP3 Audio" "DivX Movie"; do
     grep -qF "(This is a picture, not a video or audio file.)" "$scratch/stderr.txt" ||
         { echo "$profile: the photo's refusal is not in words:"; cat "$scratch/stderr.txt"; exit 1; }
 done
+# A source the converter cannot read (an MP4 cut short before its index was written, data in no
+# format) is refused in the same words through a profile and on the raw route.
+words="The file is not a media file Reelwright can read, or it is damaged."
+for source in truncated.mp4 garbage.avi; do
+    if "$run" --profile "DivX Movie" "$media/$source" "$scratch" >/dev/null 2>"$scratch/stderr.txt"; then
+        echo "$source was converted through a profile"; exit 1
+    fi
+    grep -qF "cannot be added ($words)" "$scratch/stderr.txt" ||
+        { echo "$source: the profile's refusal is not in the program's words:"; cat "$scratch/stderr.txt"; exit 1; }
+    if "$run" --args "-vcodec mpeg4 -acodec aac" "$media/$source" "$scratch/raw.mp4" >/dev/null 2>"$scratch/stderr.txt"; then
+        echo "$source was converted on the raw route"; exit 1
+    fi
+    grep -qF "$source: $words" "$scratch/stderr.txt" ||
+        { echo "$source: the raw route's refusal is not in the program's words:"; cat "$scratch/stderr.txt"; exit 1; }
+done
 echo "engine-run profile commands: ok"

@@ -33,6 +33,7 @@ TEST(FailureText, CommonRefusalsReadAsPlainSentences)
         {"Could not open 'Z:\\out\\clip.mp4' for writing: Input/output error", L"fail_output_open"},
         {"Z:\\in\\clip.avi: Error while opening file", L"fail_source"},
         {"/in/clip.avi: Unknown format", L"fail_source"},
+        {"/in/cut.mp4: The file is not a media file Reelwright can read, or it is damaged.", L"fail_source"},
         {"Cannot write log file 'x-0.log' for pass-1 encoding: No such file", L"fail_pass_log"},
         {"Could not write header for output file #0 (incorrect codec parameters ?)", L"fail_output_settings"},
         {"Z:\\out: the disk has only 512 KB left; the conversion stops before it fills up", L"fail_disk_full"},

@@ -673,6 +673,7 @@ TEST(ConverterOptionsTest, ErrorsFailTheParseWithTheirMessage)
 TEST(ConverterOptionsTest, FilesThatCannotBeOpenedFailTheParse)
 {
     std::string dir = rwtest::ScratchDir("options-files");
+    const char* const kNotMedia = ": The file is not a media file Reelwright can read, or it is damaged.\n";
     struct Case
     {
         std::string commandLine;
@@ -680,11 +681,10 @@ TEST(ConverterOptionsTest, FilesThatCannotBeOpenedFailTheParse)
     };
     std::vector<Case> cases = {
         {"reelwright -y -i \"" + dir + "/missing.mp4\" \"" + dir + "/out.mp4\"", "no such file or directory\n"},
-        {"reelwright -y -i \"" + rwtest::Media(rwtest::kGarbageAvi) + "\" \"" + dir + "/out.mp4\"",
-         ": Unknown format\n"},
-        {"reelwright -y -i \"" + rwtest::Media(rwtest::kEmptyMp4) + "\" \"" + dir + "/out.mp4\"", ": Unknown format\n"},
-        {"reelwright -y -i \"" + rwtest::Media(rwtest::kTruncatedMp4) + "\" \"" + dir + "/out.mp4\"",
-         ": Error while parsing header\n"},
+        // Sources the converter cannot read, in the words the task list refuses them with.
+        {"reelwright -y -i \"" + rwtest::Media(rwtest::kGarbageAvi) + "\" \"" + dir + "/out.mp4\"", kNotMedia},
+        {"reelwright -y -i \"" + rwtest::Media(rwtest::kEmptyMp4) + "\" \"" + dir + "/out.mp4\"", kNotMedia},
+        {"reelwright -y -i \"" + rwtest::Media(rwtest::kTruncatedMp4) + "\" \"" + dir + "/out.mp4\"", kNotMedia},
         {"reelwright -y -i \"" + rwtest::Media(rwtest::kClipMp4) + "\" \"" + dir + "/no/such/folder/out.mp4\"",
          "Could not open '"},
         {"reelwright -y -i \"" + rwtest::Media(rwtest::kClipMp4) + "\" \"" + dir + "/out.nosuchext\"",
