@@ -28,7 +28,7 @@ std::string CutToBytes(const std::string& text, size_t most)
 }
 } // namespace
 
-std::string TempOutputPath(const std::string& outputPath)
+std::string TempOutputPath(const std::string& outputPath, const char* extension)
 {
     struct stat info;
     if (::stat(outputPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
@@ -37,7 +37,9 @@ std::string TempOutputPath(const std::string& outputPath)
     // given.
     const size_t given = outputPath.rfind('/') + 1; // 0 without a folder
     const size_t dot = outputPath.rfind('.');
-    const std::string extension = dot == std::string::npos || dot <= given ? std::string() : outputPath.substr(dot);
+    const std::string ending = extension                                  ? std::string(extension)
+                               : dot == std::string::npos || dot <= given ? std::string()
+                                                                          : outputPath.substr(dot);
     const std::string target = OutputTarget(outputPath);
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -46,7 +48,7 @@ std::string TempOutputPath(const std::string& outputPath)
     // one that cannot be looked up is the folder's fault, which the open names.
     for (;;)
     {
-        const std::string end = NextTempNameTag() + extension;
+        const std::string end = NextTempNameTag() + ending;
         const std::string temp =
             folder + CutToBytes(name, kMostNameBytes > end.size() ? kMostNameBytes - end.size() : 0) + end;
         if (::lstat(temp.c_str(), &info) != 0)

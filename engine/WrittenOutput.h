@@ -31,8 +31,9 @@ struct WrittenOutput
 // this writer's tag and the output's extension ("clip.mp4.4242-7.mp4"), so that what picks a format
 // or a codec by the extension picks as for the output; beside the file a link at the output's path
 // leads to (OutputTarget). No file is at that name yet. Empty where the output is written under its
-// own name: a device (/dev/null) or a folder in the way (whose open says so).
-std::string TempOutputPath(const std::string& outputPath);
+// own name: a device (/dev/null) or a folder in the way (whose open says so). A job that writes
+// several files on the way to its output (the DPG job's streams) gives each its own `extension`.
+std::string TempOutputPath(const std::string& outputPath, const char* extension = nullptr);
 
 // The file a path names for writing, which a finished output replaces: the file a link leads to (a
 // file renamed over the link would replace the link, not write through it), else the path itself.

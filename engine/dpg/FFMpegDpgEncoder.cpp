@@ -1,7 +1,6 @@
 #include "engine/dpg/FFMpegDpgEncoder.h"
 
 #include "common/LetterboxBands.h"
-#include "common/TempNameTag.h"
 #include "engine/EncoderFactory.h"
 #include "engine/Engine.h"
 #include "engine/MediaOpen.h"
@@ -16,6 +15,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 extern "C"
 {
@@ -141,7 +142,20 @@ CFFMpegDpgEncoder::CFFMpegDpgEncoder() : m_pass(0), m_dpgWritten(false), m_video
     std::memset(&m_written, 0, sizeof m_written);
     m_progress = 0.0f;
     m_framesWritten = 0;
-    m_tempTag = NextTempNameTag();
+}
+
+bool CFFMpegDpgEncoder::MakeTempPaths()
+{
+    m_audioTemp = TempOutputPath(m_outputUnixPath, ".mp2");
+    m_videoTemp = TempOutputPath(m_outputUnixPath, ".m1v");
+    m_fileTemp = TempOutputPath(m_outputUnixPath, ".dpg");
+    if (!m_audioTemp.empty() && !m_videoTemp.empty() && !m_fileTemp.empty())
+        return true;
+    // A folder, or a device, that the finished file could not be renamed over.
+    struct stat info;
+    const bool folder = ::stat(m_outputUnixPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    PrintWriteError(AVERROR(folder ? EISDIR : EPERM), m_settings.outputPath);
+    return false;
 }
 
 float CFFMpegDpgEncoder::GetProgress()
@@ -199,7 +213,7 @@ int CFFMpegDpgEncoder::PreparePass()
         static const char* const kRate[] = {"r", nullptr};
         std::string name, value;
         AVRational asked = {0, 1};
-        if (RefuseSplit() ||
+        if (!MakeTempPaths() || RefuseSplit() ||
             (FindOptionValue(arguments, kRate, &name, &value) && av_parse_video_rate(&asked, value.c_str()) >= 0 &&
              RefuseRate(av_q2d(asked), value.c_str(), true)))
             return -1;
@@ -357,14 +371,16 @@ int CFFMpegDpgEncoder::WriteDpgFile()
         std::remove(made.c_str());
         return -1;
     }
-    error = PutOutputInPlace(made, m_outputUnixPath);
+    // A link at the output's name is written through: the file it leads to is replaced.
+    const std::string target = OutputTarget(m_outputUnixPath);
+    error = PutOutputInPlace(made, target);
     if (error)
     {
         PrintWriteError(AVERROR(error), m_settings.outputPath);
         std::remove(made.c_str());
         return -1;
     }
-    m_writtenOutputs.push_back(WrittenOutput{m_outputUnixPath, kDpgHeaderSize + audio.length + video.length});
+    m_writtenOutputs.push_back(WrittenOutput{target, kDpgHeaderSize + audio.length + video.length});
     audio.file.reset();
     video.file.reset();
     DeleteTempFiles();
@@ -401,8 +417,8 @@ std::vector<std::string> CFFMpegDpgEncoder::FinishedSummary()
 
 void CFFMpegDpgEncoder::DeleteTempFiles()
 {
-    if (m_outputUnixPath.empty())
-        return;
-    std::remove(AudioTempPath().c_str());
-    std::remove(VideoTempPath().c_str());
+    if (!AudioTempPath().empty())
+        std::remove(AudioTempPath().c_str());
+    if (!VideoTempPath().empty())
+        std::remove(VideoTempPath().c_str());
 }

@@ -35,26 +35,29 @@ class CFFMpegDpgEncoder : public CFFMpegEncoder
     void DescribeWrittenFile(const DpgHeaderValues& values, int64_t bytes);
     void DeleteTempFiles();
 
-    // The job's temporary files beside its output. Their names are the job's own, so that jobs
-    // started at once on one output path never read or remove each other's streams.
-    std::string AudioTempPath() const
+    // The job's temporary files beside its output (beside the file a link at its name leads to),
+    // named by the maker of every output's temporary name: their names are the job's own, so that
+    // jobs started at once on one output path never read or remove each other's streams. False
+    // where the output's name holds what no file can replace (a folder), which the log says.
+    bool MakeTempPaths();
+    const std::string& AudioTempPath() const
     {
-        return m_outputUnixPath + m_tempTag + ".mp2";
+        return m_audioTemp;
     }
-    std::string VideoTempPath() const
+    // Named as the MPEG-1 stream it is, so that it reads back as one when the job describes it.
+    const std::string& VideoTempPath() const
     {
-        // Named as the MPEG-1 stream it is, so that it reads back as one when the job describes it.
-        return m_outputUnixPath + m_tempTag + ".m1v";
+        return m_videoTemp;
     }
-    std::string FileTempPath() const
+    const std::string& FileTempPath() const
     {
-        return m_outputUnixPath + m_tempTag + ".dpg";
+        return m_fileTemp;
     }
 
     std::atomic<int> m_pass; // 0 audio, 1 video
     bool m_dpgWritten;
-    double m_videoRate;    // frames per second of the video pass
-    int m_audioRate;       // sample rate of the audio pass
-    std::string m_tempTag; // ".<process>-<job>": what makes the temporary names the job's own
-    MediaInfo m_written;   // the DPG file as its streams describe it, once it is written
+    double m_videoRate; // frames per second of the video pass
+    int m_audioRate;    // sample rate of the audio pass
+    std::string m_audioTemp, m_videoTemp, m_fileTemp;
+    MediaInfo m_written; // the DPG file as its streams describe it, once it is written
 };

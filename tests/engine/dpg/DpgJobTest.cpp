@@ -241,6 +241,34 @@ TEST(DpgJob, JobsStartedAtOnceOnOnePathLeaveOneWholeFile)
     EXPECT_GT(DecodePart(dpg, 36, audioLength, parts + "/same.mp2", "mp3").audioFrames, 50);
 }
 
+// A DPG output whose name is a link is written through it, as every output is: its streams are
+// written beside the file the link leads to, which the finished file replaces; the link stays a
+// link, and nothing of the job's stays in either folder.
+TEST(DpgJob, AnOutputThatIsALinkIsWrittenThroughIt)
+{
+    const std::string dir = rwtest::ScratchDir("DpgJobLink");
+    ASSERT_EQ(0, ::mkdir((dir + "/real").c_str(), 0755));
+    const std::string target = dir + "/real/user.dpg", link = dir + "/out.dpg";
+    FILE* f = std::fopen(target.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("the user's\n", f);
+    std::fclose(f);
+    ASSERT_EQ(0, ::symlink(target.c_str(), link.c_str()));
+    mediajobs::JobEnd end =
+        mediajobs::RunJob(rwtest::MakeJobSettings(rwtest::Media(rwtest::kClipMp4), link, kDpgArguments));
+    ASSERT_EQ(kEncoderDone, end.state);
+    struct stat info;
+    EXPECT_TRUE(::lstat(link.c_str(), &info) == 0 && S_ISLNK(info.st_mode));
+    EXPECT_EQ(std::vector<std::string>{"user.dpg"}, rwtest::FolderEntries(dir + "/real"));
+    EXPECT_EQ((std::vector<std::string>{"out.dpg", "real"}), rwtest::FolderEntries(dir));
+    std::vector<uint8_t> dpg = ReadAll(target);
+    ASSERT_GT(dpg.size(), 36u);
+    EXPECT_EQ(dpg.size(), 36u + DpgLe32(dpg, 24) + DpgLe32(dpg, 32));
+    mediajobs::Decoded video = DecodePart(dpg, 36 + DpgLe32(dpg, 24), DpgLe32(dpg, 32),
+                                          rwtest::ScratchDir("DpgJobLinkParts") + "/out.m1v", "mpegvideo");
+    EXPECT_EQ(static_cast<int>(DpgLe32(dpg, 4)), static_cast<int>(video.luma.size()));
+}
+
 // A DPG job that fails after a header (the disk full for its streams, in either pass) or is stopped
 // leaves the file the user had at the output's name whole, byte for byte, and no file of its own
 // beside it; with room on the disk the job replaces the file, as asked.
