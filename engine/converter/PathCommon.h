@@ -3,6 +3,8 @@
 // and a stream's output seconds. It includes none of the paths.
 #pragma once
 
+#include "common/MediaHandles.h"
+
 #include <stdint.h>
 
 #include <memory>
@@ -27,14 +29,7 @@ struct StageFailure
 {
 };
 
-struct FrameFree
-{
-    void operator()(AVFrame* frame) const
-    {
-        av_frame_free(&frame);
-    }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using media::FramePtr;
 
 // Packets written while a collector is set on the calling thread go into it instead of the files:
 // the pipeline's muxer writes them later, in the order of the one-thread run.

@@ -8,6 +8,7 @@
 
 #include "HdrReference.h"
 #include "engine/converter/HdrToSdr.h"
+#include "common/MediaHandles.h"
 
 extern "C"
 {
@@ -58,14 +59,7 @@ struct LightHold
     }
 };
 
-struct FrameFree
-{
-    void operator()(AVFrame* f) const
-    {
-        av_frame_free(&f);
-    }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using media::FramePtr;
 
 const int kBlock = 64; // each colour's block, square
 const int kBlocks = 3;
