@@ -60,16 +60,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: add-files-bench TIMES-FILE\n");
         return 2;
     }
-    g_times = fopen(argv[1], "w");
-    if (!g_times)
-        Fail("the times file cannot be written");
     rwtest::XTestInput input;
-    if (!input.IsOpen())
-        Fail("the X display cannot be reached");
-
-    HWND frame = benchwindow::WaitForProgramWindow(input);
-    if (!frame)
-        Fail("the program's window never came up with the keyboard");
+    HWND frame = benchwindow::OpenBench(argv[1], &g_times, input, Fail);
     Note("up", RealNow());
     Note("press", RealNow());
     Note("press-tick", ::GetTickCount() / 1000.0);

@@ -206,16 +206,8 @@ int main(int argc, char** argv)
         rows += *c == '"';
     rows /= 2;
     const double seconds = atof(argv[5]);
-    g_times = fopen(argv[4], "w");
-    if (!g_times)
-        Fail("the times file cannot be written");
     rwtest::XTestInput input;
-    if (!input.IsOpen())
-        Fail("the X display cannot be reached");
-
-    HWND frame = benchwindow::WaitForProgramWindow(input);
-    if (!frame)
-        Fail("the program's window never came up with the keyboard");
+    HWND frame = benchwindow::OpenBench(argv[4], &g_times, input, Fail);
     Step("the window is up: Ctrl+F");
     Chord(input, rwtest::XTestInput::kControl, kKeyF);
     HWND dialog = nullptr, box = nullptr;

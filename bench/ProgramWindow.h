@@ -1,9 +1,11 @@
 // What the benches that drive the real program through the X server share: finding its window
 // "Reelwright" and the dialogs it owns, waiting for a condition, and whether a window has the
-// keyboard. Header only; each bench includes it once.
+// keyboard, and the opening they all begin with. Header only; each bench includes it once.
 #pragma once
 
 #include "tests/support/XTestInput.h"
+
+#include <stdio.h>
 
 #include <windows.h>
 
@@ -83,6 +85,22 @@ inline HWND WaitForProgramWindow(rwtest::XTestInput& input)
                    ::SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_BLOCK, kLimitMs, &result) != 0;
         }))
         return nullptr;
+    return frame;
+}
+
+// What every bench that drives the program begins with: its times file opened for writing (into
+// *times) and the program's window, once it is up with the keyboard. A step that cannot be done
+// ends the bench through `fail` (which does not return) with the reason.
+inline HWND OpenBench(const char* timesPath, FILE** times, rwtest::XTestInput& input, void (*fail)(const char* what))
+{
+    *times = fopen(timesPath, "w");
+    if (!*times)
+        fail("the times file cannot be written");
+    if (!input.IsOpen())
+        fail("the X display cannot be reached");
+    HWND frame = WaitForProgramWindow(input);
+    if (!frame)
+        fail("the program's window never came up with the keyboard");
     return frame;
 }
 } // namespace benchwindow
