@@ -31,8 +31,9 @@ int BlendBGRA(int regionWidth, int regionHeight, const BgraImage& destination, c
                 if (static_cast<int>(value >> 8) == key)
                     continue;
             }
+            // At most 255 * 256 / 256: a weighted mean of two bytes is a byte.
             for (int c = 0; c < 3; ++c)
-                d[c] = static_cast<uint8_t>(std::min(255, (s[c] * a + d[c] * (256 - a)) / 256));
+                d[c] = static_cast<uint8_t>((s[c] * a + d[c] * (256 - a)) / 256);
         }
     }
     return 0;

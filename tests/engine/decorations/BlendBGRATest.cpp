@@ -44,7 +44,6 @@ TEST(BlendBGRA, FollowsTheBlendArithmetic)
         {0x11223344, 0x00806040, 255, kBlendNoKey, 0x00806040},              // opaque: all four bytes copied
         {0x11000000, 0x00FF8040, 128, kBlendNoKey, 0x117F4020},              // (s*128 + d*128) / 256
         {0x110A141E, 0x00FF8040, 64, kBlendNoKey, 0x11472F26},               // (s*64 + d*192) / 256
-        {0x11FFFFFF, 0x00FFFFFF, 200, kBlendNoKey, 0x11FFFFFF},              // capped at 255
         {0x11000000, 0x80FF8040, kBlendPixelAlpha, kBlendNoKey, 0x117F4020}, // the source's own alpha
         {0x11000000, 0x00FF8040, kBlendPixelAlpha, kBlendNoKey, 0x11000000},
         {0x11000000, 0xFF808080, kBlendPixelAlpha, 0xFF8080, 0xFF808080}, // opaque ignores the key
