@@ -329,7 +329,7 @@ class Writer
         t.enc->gop_size = v.keyInterval > 0 ? v.keyInterval : v.fps; // a key frame each second
         if (v.bFrames != 0)                                          // else the encoder's own choice
             t.enc->max_b_frames = std::max(0, v.bFrames);
-        t.enc->bit_rate = 400000;
+        t.enc->bit_rate = v.bitRate > 0 ? v.bitRate : 400000;
         if (codec->id == AV_CODEC_ID_MJPEG)
             t.enc->color_range = AVCOL_RANGE_JPEG; // full-range pictures, as cameras write them
         if (v.shown)

@@ -28,6 +28,7 @@ struct VideoSpec
                           // 0: the encoder's own choice, kNoBFrames: none
     int keyInterval = 0;  // pictures from one key picture to the next (0: a second's)
     bool hdCodes = false; // the bars in BT.709's codes, as HD cameras write them, not BT.601's (untagged all the same)
+    int bitRate = 0;      // bits per second (0: 400 kbit/s)
 };
 
 struct AudioSpec

@@ -362,6 +362,17 @@ const LaidOutSpec kLaidOut[] = {
     // and MP3, as taggers and players keep them.
     {{"tone_at_4.5.ogg", "ogg", kNoVideo, kStereo("libvorbis"), 1, false, 6.0}, Flashing({}, 4.5, 0.4, 0)},
     {{"tone_at_4.5.mp3", "mp3", kNoVideo, kStereo("libmp3lame"), 1, false, 6.0}, Flashing({}, 4.5, 0.4, 0)},
+    // A surveillance camera's long recording of small pictures and sound at low rates, in AVI
+    // (MPEG-4 and MP3 at 8 kbit/s each): 20 minutes of 46,700 packets, whose index of 16 bytes a
+    // packet takes a fifth of what it holds.
+    {{"long_camera.avi",
+      "avi",
+      {"mpeg4", 64, 48, 25, 0, nullptr, nullptr, 0, 0, false, 8000},
+      {"libmp3lame", 8000, 1, 8000},
+      1,
+      false,
+      1200.0},
+     {}},
     // A broadcast capture that lost transport packets: one sound frame in 40 (about one a second) is
     // missing, the frames around it keeping their times.
     {{"lost_sound.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 20.0}, SoundPacketsLost(40)},
