@@ -179,6 +179,16 @@ void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
 {
     AVFormatContext* file = run->context->outputFiles[fileIndex];
     const int64_t size = packet->size;
+    if (fileIndex == 0 && packet->stream_index >= 0 && packet->stream_index < static_cast<int>(file->nb_streams))
+    {
+        const AVCodecParameters* par = file->streams[packet->stream_index]->codecpar;
+        const bool picture = par->codec_type == AVMEDIA_TYPE_VIDEO;
+        __atomic_add_fetch(&run->indexPackets, 1, __ATOMIC_RELAXED);
+        if (picture && par->video_delay > 0)
+            __atomic_add_fetch(&run->indexReorderedPictures, 1, __ATOMIC_RELAXED);
+        if (picture && (packet->flags & AV_PKT_FLAG_KEY))
+            __atomic_add_fetch(&run->indexKeyPictures, 1, __ATOMIC_RELAXED);
+    }
     InterleaveCloselyOnceEveryStreamCame(run, fileIndex, packet->stream_index);
     int result = av_interleaved_write_frame(file, packet);
     // A failed write (a full disk) shows in the file's I/O context before the muxer reports it.

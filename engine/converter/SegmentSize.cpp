@@ -6,6 +6,7 @@
 #include "engine/converter/SegmentSize.h"
 
 #include "common/SegmentParts.h"
+#include "engine/converter/ContainerCodecs.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/InputStreamRecord.h"
 #include "engine/converter/OutputStreamRecord.h"
@@ -15,6 +16,7 @@
 #include "engine/converter/TranscodeRun.h"
 
 #include <math.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -148,6 +150,45 @@ HeldSound SegmentHeldSound(TranscodeRun* run)
     }
     return held;
 }
+
+// Bytes an AVI file's index (idx1) takes for each packet: its chunk's name, flags, place and size.
+const int64_t kAviIndexEntryBytes = 16;
+// What an AVI file past its first RIFF (1 GiB) adds for each packet: an entry of 8 bytes in the
+// OpenDML index of its RIFF.
+const int64_t kAviOpenDmlEntryBytes = 8;
+const int64_t kAviFirstRiffBytes = 1LL << 30;
+// Bytes an MP4 or MOV file's sample tables take for each packet (its size, its chunk's place, its
+// time: 5.5 bytes measured), for each picture stored out of its order besides (its composition
+// offset) and for each key picture (the sync table).
+const int64_t kMp4PacketEntryBytes = 6;
+const int64_t kMp4PictureEntryBytes = 8;
+const int64_t kMp4KeyEntryBytes = 4;
+// Bytes a Matroska or WebM file's cues take for each key picture: a cue point with its time, track
+// and cluster place (about 22 bytes measured).
+const int64_t kMatroskaCueBytes = 24;
+
+// The bytes the muxer writes at the part's end for what it was given: the index of an AVI file, the
+// sample tables of an MP4 or MOV file (its moov), the cues of a Matroska or WebM file. They grow
+// with the packets: a camera's long recording of small pictures and sound at low rates, split into
+// AVI parts of 2.5 MB, held 34,000 packets in its first part, whose index of 540 KB came on top of
+// the part's size (2,740,522 bytes, past the reserve). An ASF file's index (an entry a second), an FLV's and a transport stream's end are a
+// few kilobytes at most, which the reserve holds.
+int64_t SegmentIndexBytes(const TranscodeRun* run)
+{
+    const AVFormatContext* file = run->context->outputFiles[0];
+    const int64_t packets = Load(run->indexPackets), reordered = Load(run->indexReorderedPictures),
+                  keys = Load(run->indexKeyPictures);
+    const char* name = file->oformat->name;
+    if (!strcmp(name, "avi"))
+        return packets * kAviIndexEntryBytes +
+               (run->context->fileSizeLimit > kAviFirstRiffBytes ? packets * kAviOpenDmlEntryBytes : 0);
+    if (IsMp4Family(file->oformat))
+        return packets * kMp4PacketEntryBytes + reordered * kMp4PictureEntryBytes + keys * kMp4KeyEntryBytes;
+    if (!strcmp(name, "matroska") || !strcmp(name, "webm"))
+        return keys * kMatroskaCueBytes;
+    return 0;
+}
+
 // The bytes of the copied packets held until the part's end is known (CopyWaitsForTheEnd) that lie
 // in the part (not before its start, where its seek read them again) and behind where the cut
 // stream has read: the cut comes at a key picture from there on, and that much
@@ -214,7 +255,7 @@ int64_t SegmentOutputSize(TranscodeRun* run)
 int64_t SegmentSizeToCome(TranscodeRun* run)
 {
     return SegmentOutputSize(run) + SegmentEncoderHeldBytes(run) + SegmentHeldSound(run).bytes +
-           SegmentHeldCopyBytes(run);
+           SegmentHeldCopyBytes(run) + SegmentIndexBytes(run);
 }
 
 double SegmentStillEndSeconds(TranscodeRun* run)

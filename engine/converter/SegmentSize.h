@@ -13,9 +13,11 @@ struct TranscodeRun;
 int64_t SegmentOutputSize(TranscodeRun* run);
 
 // SegmentOutputSize, what the picture encoders hold besides (SegmentEncoderHeldBytes), the sound
-// held until the pictures reach it (SegmentHeldSound) and the copied packets held until the part's
-// end is known (SegmentHeldCopyBytes): the bytes the segment will hold when it ends with the
-// pictures handed on and the sound decoded or copied so far.
+// held until the pictures reach it (SegmentHeldSound), the copied packets held until the part's
+// end is known (SegmentHeldCopyBytes) and the index the muxer writes at the part's end for the
+// packets it was given (SegmentIndexBytes: AVI's index, MP4's sample tables, Matroska's cues): the
+// bytes the segment will hold when it ends with the pictures handed on and the sound decoded or
+// copied so far.
 int64_t SegmentSizeToCome(TranscodeRun* run);
 
 // Where a size split's part that reaches its size ends at the earliest (seconds from its start):

@@ -55,6 +55,10 @@ struct TranscodeRun
     std::mutex statsLock; // the statistics file, written by each video encoder
     // Written by the muxer alone (the job's thread, or the muxer's while the stages run).
     int64_t packetsMuxed = 0;
+    // Of them, of the first output file: packets, pictures stored out of their order (of a stream
+    // with B-pictures) and key pictures, each an entry of the index its muxer writes at the file's
+    // end (SegmentIndexBytes). Read by the job's thread.
+    int64_t indexPackets = 0, indexReorderedPictures = 0, indexKeyPictures = 0;
     int64_t bytesSinceRoomCheck = 0; // the disk's room is asked for when this reaches 0
     // Per output file, the streams (bit i: stream i) the muxer was given a packet of, while a size
     // split's muxer waits for every stream's first packet (InterleaveCloselyForTheSize).

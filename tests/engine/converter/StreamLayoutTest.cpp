@@ -1669,6 +1669,52 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
     }
 }
 
+// A size split counts in each part's size the index its container writes at the part's end: a
+// surveillance camera's 20 minutes of small pictures and sound at low rates (46,700 packets) split
+// into parts of 2.5 MB keeps every part within its limit in AVI (16 bytes of index a packet, a
+// fifth of what the packets hold), MP4 (its sample tables) and Matroska (its cues). The AVI's first
+// part held 2.19 MB of packets and 0.53 MB of index, 2.72 MB where 2.5 MB were allowed. Each part
+// but the last is filled up to its limit, less the reserve, and the parts hold every picture and
+// the whole sound.
+TEST(StreamLayout, SizeSplitPartsCountTheIndexTheirContainerWritesAtTheEnd)
+{
+    const LayoutJob table[] = {
+        {"long_camera.avi", "camera_index.avi", "-vcodec copy -acodec copy -fs 2500000"},
+        {"long_camera.avi", "camera_index.mp4", "-vcodec copy -acodec aac -ab 8 -ar 8000 -fs 2500000"},
+        {"long_camera.avi", "camera_index.mkv", "-vcodec copy -acodec copy -fs 2500000"},
+    };
+    const int64_t kLimit = 2500000, kPictures = 30000;
+    const double kSeconds = 1200;
+    // The copied sound's frames, every one in one part; the sound made AAC, its length.
+    const bool soundCopied[] = {true, false, true};
+    const int sourceFrames = ReadLayout(rwtest::Media("long_camera.avi")).soundFrames;
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        ASSERT_GE(parts.size(), 2u);
+        int pictures = 0, frames = 0;
+        double sound = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            EXPECT_LE(parts[p].bytes, kLimit);
+            if (p + 1 < parts.size())
+                EXPECT_GE(parts[p].bytes, kLimit - kFileSizeReserve - kLimit / 10);
+            pictures += parts[p].pictures;
+            frames += parts[p].soundFrames;
+            sound += parts[p].soundNext - parts[p].soundStart;
+        }
+        EXPECT_EQ(pictures, kPictures);
+        if (soundCopied[i])
+            EXPECT_EQ(frames, sourceFrames);
+        else
+            EXPECT_NEAR(sound, kSeconds, 0.15 * parts.size()); // AAC's priming in each part
+    }
+}
+
 // A source of odd size whose size the output keeps is brought to what the encoder takes, as a
 // device's encoder needs it, and the log says so: libx264 and Xvid take only whole blocks of their
 // colour planes (an even width and height: the last column and row are cropped, a single row is
