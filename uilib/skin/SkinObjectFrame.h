@@ -69,6 +69,7 @@ class CWVPSkinObjectFrame : public CWVPSkinObject
     struct SCROLLBARTRACKINFO
     {
         BOOL fHitOld; // the pointer is inside the drag rectangle
+        POINT ptLast; // the pointer where the last mouse message of the drag placed it
         BOOL fVert;
         RECT rcTrack;
         int cmdSB; // SB_LINEUP .. SB_PAGEDOWN, 4 for the thumb, -1 none
@@ -208,7 +209,7 @@ class CWVPSkinObjectFrame : public CWVPSkinObject
     void TrackBox(UINT nMessage, POINT pt);
     void MoveThumb(int px);
     LRESULT EndScroll();
-    void OnScrollRepeatTimer(POINT ptScreen);
+    void OnScrollRepeatTimer();
     void SendScrollMessage(int nCode, int nPos);
     RECT CalcThumbDragRect(const SCROLLBARPOSINFO* pSBInfo) const;
     POINT TrackPoint(POINT ptScreen) const;

@@ -21,6 +21,18 @@ bool IsMouseMessage(UINT nMessage)
     return nMessage >= WM_MOUSEFIRST && nMessage <= WM_MOUSEWHEEL;
 }
 
+// Whether the point lies in the part the drag holds. A page part ends at the thumb, which the
+// paging moves towards the pointer.
+BOOL InTrackPart(CWVPSkinObjectFrame::SCROLLBARTRACKINFO* track, POINT pt)
+{
+    const CWVPSkinObjectFrame::SCROLLBARPOSINFO* sb = track->pSBInfo;
+    if (track->cmdSB == SB_PAGEUP)
+        (sb->fVert ? track->rcTrack.bottom : track->rcTrack.right) = sb->pxThumbStart;
+    else if (track->cmdSB == SB_PAGEDOWN)
+        (sb->fVert ? track->rcTrack.top : track->rcTrack.left) = sb->pxThumbEnd;
+    return ::PtInRect(&track->rcTrack, pt);
+}
+
 // Axis coordinate of a point for a bar.
 int Along(const CWVPSkinObjectFrame::SCROLLBARPOSINFO* pSBInfo, POINT pt)
 {
@@ -305,7 +317,7 @@ void CWVPSkinObjectFrame::TrackScrollBar(POINT pt, SCROLLBARPOSINFO* pSBInfo, BO
         {
             if (msg.message == WM_TIMER && msg.wParam == kScrollRepeatTimerId && msg.hwnd == m_pFrame->m_hWnd)
             {
-                m_pFrame->OnScrollRepeatTimer(msg.pt);
+                m_pFrame->OnScrollRepeatTimer();
                 return TRUE;
             }
             if (!IsMouseMessage(msg.message))
@@ -336,21 +348,22 @@ void CWVPSkinObjectFrame::TrackScrollBar(POINT pt, SCROLLBARPOSINFO* pSBInfo, BO
     RedrawScrollBar(pSBInfo);
 }
 
+// The pointer is judged where the mouse messages place it, in the order they came. The repeat
+// timer's message carries the place the pointer had when the timer came due, which can disagree
+// with them: under load the window took the move back onto the arrow and the timer still found the
+// pointer away, every time, so the held arrow never repeated again.
 void CWVPSkinObjectFrame::TrackBox(UINT nMessage, POINT pt)
 {
     SCROLLBARTRACKINFO* track = m_pSBTrack;
-    if (!track || (nMessage && !IsMouseMessage(nMessage)))
+    if (!track || !IsMouseMessage(nMessage))
         return;
-    SCROLLBARPOSINFO* sb = track->pSBInfo;
-    if (track->cmdSB == SB_PAGEUP)
-        (sb->fVert ? track->rcTrack.bottom : track->rcTrack.right) = sb->pxThumbStart;
-    else if (track->cmdSB == SB_PAGEDOWN)
-        (sb->fVert ? track->rcTrack.top : track->rcTrack.left) = sb->pxThumbEnd;
-    BOOL inside = ::PtInRect(&track->rcTrack, pt);
-    if (inside != track->fHitOld)
+    track->ptLast = pt;
+    const BOOL inside = InTrackPart(track, pt);
+    const BOOL wasInside = track->fHitOld;
+    if (inside != wasInside)
     {
         track->fHitOld = inside;
-        RedrawScrollBar(sb);
+        RedrawScrollBar(track->pSBInfo);
     }
     UINT doubleClick = ::GetDoubleClickTime();
     switch (nMessage)
@@ -363,7 +376,8 @@ void CWVPSkinObjectFrame::TrackBox(UINT nMessage, POINT pt)
         }
         break;
     case WM_MOUSEMOVE:
-        if (inside && !track->hTimerSB)
+        // Coming back sends one at once and repeats again, whatever the timer did meanwhile.
+        if (inside && (!wasInside || !track->hTimerSB))
         {
             track->hTimerSB = ::SetTimer(m_hWnd, kScrollRepeatTimerId, doubleClick / 10, nullptr);
             SendScrollMessage(track->cmdSB, 0);
@@ -382,21 +396,29 @@ void CWVPSkinObjectFrame::TrackBox(UINT nMessage, POINT pt)
     }
 }
 
-// The pointer is judged where the timer message places it, as mouse messages are: the X pointer
-// that GetCursorPos reads can lag the positions the messages carry.
-void CWVPSkinObjectFrame::OnScrollRepeatTimer(POINT ptScreen)
+// Repeats while the pointer, where the last mouse message placed it, is in the held part (a page
+// part shrinks as the thumb comes); away, the timer stops until a move brings the pointer back.
+void CWVPSkinObjectFrame::OnScrollRepeatTimer()
 {
     SCROLLBARTRACKINFO* track = m_pSBTrack;
-    if (!track)
+    if (!track || !track->hTimerSB)
         return;
-    TrackBox(0, TrackPoint(ptScreen));
-    if (m_pSBTrack && track->fHitOld)
+    const BOOL inside = InTrackPart(track, track->ptLast);
+    if (inside != track->fHitOld)
     {
-        track->hTimerSB = ::SetTimer(m_hWnd, kScrollRepeatTimerId, ::GetDoubleClickTime() / 10, nullptr);
-        SendScrollMessage(track->cmdSB, 0);
-        if (m_pSBTrack)
-            CalcScrollBarInfo(track->pSBInfo);
+        track->fHitOld = inside;
+        RedrawScrollBar(track->pSBInfo);
     }
+    if (!inside)
+    {
+        ::KillTimer(m_hWnd, kScrollRepeatTimerId);
+        track->hTimerSB = 0;
+        return;
+    }
+    track->hTimerSB = ::SetTimer(m_hWnd, kScrollRepeatTimerId, ::GetDoubleClickTime() / 10, nullptr);
+    SendScrollMessage(track->cmdSB, 0);
+    if (m_pSBTrack)
+        CalcScrollBarInfo(track->pSBInfo);
 }
 
 void CWVPSkinObjectFrame::TrackThumb(UINT nMessage, POINT pt)

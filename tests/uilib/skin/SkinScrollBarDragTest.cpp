@@ -7,6 +7,7 @@
 #include "uilib/skin/SkinManager.h"
 #include "uilib/skin/SkinObjectScrollBar.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -39,8 +40,20 @@ struct Observed
     int leaves = 0;                         // WM_MOUSELEAVE messages taken
 } g_seen;
 
+// The frame whose drag the host answers for, and the question: whether a drag runs and where it
+// holds the pointer, asked of the window's thread, which answers it after the messages it took.
+CWVPSkinObjectFrame* g_dragFrame = nullptr;
+const UINT kAskDrag = WM_APP + 1;
+const DWORD_PTR kNoDrag = 0, kDragInside = 1, kDragAway = 2;
+
 LRESULT CALLBACK HostProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == kAskDrag)
+    {
+        const CWVPSkinObjectFrame::SCROLLBARTRACKINFO* track =
+            g_dragFrame ? g_dragFrame->GetScrollBarTrackInfo() : nullptr;
+        return LRESULT(!track ? kNoDrag : track->fHitOld ? kDragInside : kDragAway);
+    }
     if (message == WM_VSCROLL)
     {
         int code = LOWORD(wParam), pos = short(HIWORD(wParam));
@@ -95,6 +108,13 @@ bool WaitSeen(const std::function<bool(const Observed&)>& condition, DWORD limit
             return false;
         ::WaitForSingleObject(g_seen.changed, limit - waited);
     }
+}
+
+// Whether the window's thread holds the capture for the window, as a drag does while it runs.
+bool HoldsCapture(HWND hWnd)
+{
+    GUITHREADINFO info = {sizeof info};
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hWnd, nullptr), &info) && info.hwndCapture == hWnd;
 }
 
 int CountCodes(const Observed& seen, int code)
@@ -250,6 +270,66 @@ void CaptureUntil(HWND hWnd, bool client, const RECT& rc, DibCanvas& out, const 
     }
 }
 
+// With the button held and the pointer just moved back onto the part the drag holds, at `at`,
+// waits until two more SB_LINEDOWN than `before` came. It ends at once when none can come, saying
+// why: the drag has ended, or the window has handled the pointer's move back and its drag holds the
+// pointer off the part. A motion that Wine hands on late can take the pointer off
+// the part again in the window's eyes: the pointer is then moved back, and the count starts anew.
+bool RepeatsAgain(HWND hWnd, POINT at, int before, std::string* why)
+{
+    const DWORD kLook = 100;
+    const DWORD start = ::GetTickCount();
+    for (int moves = 1;;)
+    {
+        const int base = before;
+        if (WaitSeen([base](const Observed& seen) { return CountCodes(seen, SB_LINEDOWN) >= base + 2; }, kLook))
+            return true;
+        // Nothing yet: is a repeat still to come? Every mouse message the window took is handled
+        // once the sent question is answered.
+        const size_t taken = MouseSeen();
+        DWORD_PTR drag = kNoDrag;
+        if (!::SendMessageTimeoutW(hWnd, kAskDrag, 0, 0, SMTO_NORMAL, kHangLimit, &drag))
+        {
+            *why = "the window stopped answering";
+            return false;
+        }
+        ::EnterCriticalSection(&g_seen.lock);
+        const bool ended = CountCodes(g_seen, SB_ENDSCROLL) > 0;
+        const int count = CountCodes(g_seen, SB_LINEDOWN);
+        ::LeaveCriticalSection(&g_seen.lock);
+        if (ended || drag == kNoDrag || !HoldsCapture(hWnd))
+        {
+            *why = "the drag ended";
+            return false;
+        }
+        if (!LastMouseAt(at))
+        {
+            if (++moves > 10)
+            {
+                *why = "the pointer did not stay on the part";
+                return false;
+            }
+            before = count;
+            if (!MoveTo(hWnd, at))
+            {
+                *why = "the pointer did not come back";
+                return false;
+            }
+            continue;
+        }
+        if (drag == kDragAway && MouseSeen() == taken)
+        {
+            *why = "the window handled the pointer's move back and holds the pointer off the part: no repeat can come";
+            return false;
+        }
+        if (::GetTickCount() - start >= kHangLimit)
+        {
+            *why = "no repeat within the hang limit";
+            return false;
+        }
+    }
+}
+
 // Draws skin parts, in order, into the rectangle.
 std::function<void(HDC)> Parts(CWVPSkinManagerClass* scrollBar, const RECT& rc,
                                std::initializer_list<std::pair<int, int>> parts)
@@ -315,6 +395,7 @@ class SkinScrollBarDragTest : public ::testing::Test
     }
     void TearDown() override
     {
+        g_dragFrame = nullptr;
         if (hook)
             ::UnhookWindowsHookEx(hook);
         if (host)
@@ -393,6 +474,7 @@ TEST_F(SkinScrollBarDragTest, HoldingTheWindowsDownArrowRepeatsWhileThePointerSt
     ::UpdateWindow(host);
     auto* frame = static_cast<CWVPSkinObjectFrame*>(manager.Lookup(host));
     ASSERT_NE(nullptr, frame);
+    g_dragFrame = frame;
     const CWVPSkinObjectFrame::SCROLLBARPOSINFO* bar = frame->GetScrollBarPosInfo(1);
     ASSERT_TRUE(bar->fVisible);
     RECT arrow = {bar->rc.left, bar->pxDownArrow, bar->rc.right, bar->rc.bottom};
@@ -407,6 +489,7 @@ TEST_F(SkinScrollBarDragTest, HoldingTheWindowsDownArrowRepeatsWhileThePointerSt
     const auto pressedArrow = Parts(scrollBar, local, {{kPartArrow, kStateDownPressed}});
     bool steps[7] = {};
     int beforeReturn = 0;
+    std::string why;
     Script script{[&] {
         steps[0] = MoveTo(host, onArrow);
         SendMouse(MOUSEEVENTF_LEFTDOWN);
@@ -422,14 +505,13 @@ TEST_F(SkinScrollBarDragTest, HoldingTheWindowsDownArrowRepeatsWhileThePointerSt
         });
         // Coming back sends one at once and repeats again.
         steps[4] = MoveTo(host, onArrow);
-        steps[6] = WaitSeen(
-            [beforeReturn](const Observed& seen) { return CountCodes(seen, SB_LINEDOWN) >= beforeReturn + 2; });
+        steps[6] = steps[4] && RepeatsAgain(host, onArrow, beforeReturn, &why);
         SendMouse(MOUSEEVENTF_LEFTUP);
         steps[5] = WaitSeen([](const Observed& seen) { return CountCodes(seen, SB_ENDSCROLL) == 1; });
     }};
     Play(script);
     for (int i = 0; i < 7; ++i)
-        EXPECT_TRUE(steps[i]) << "step " << i;
+        EXPECT_TRUE(steps[i]) << "step " << i << (i == 6 ? ": " + why : std::string());
     EXPECT_GE(beforeReturn, 3);
 
     EXPECT_TRUE(held.Shows(pressedArrow)) << "the held arrow shows pressed";
