@@ -41,11 +41,12 @@ class JobControlTest : public testing::Test
         return EngineCreateJob(&settings);
     }
 
-    // Polls until the job's progress passes the value or the job ends.
+    // Polls until the job's progress passes the value or the job ends (or hangs).
     static float WaitForProgress(CEncoder* job, float above)
     {
         DWORD start = ::GetTickCount();
-        while (job->GetProgress() <= above && !rwtest::IsJobFinished(job->m_state) && ::GetTickCount() - start < 60000)
+        while (job->GetProgress() <= above && !rwtest::IsJobFinished(job->m_state) &&
+               ::GetTickCount() - start < rwtest::kJobHangLimitMs)
             ::Sleep(5);
         return job->GetProgress();
     }
@@ -160,16 +161,19 @@ TEST_F(JobControlTest, StopBeforeAnythingWasWrittenLeavesNoFile)
     int id = StartJob("nothing.mp4", "-threads 1 -vcodec mpeg4 -acodec aac");
     ASSERT_GE(id, kFirstJobId);
     CFFMpegEncoder* job = static_cast<CFFMpegEncoder*>(EngineFindJob(id));
+    // The file comes unless the job ended first (or hangs).
     DWORD start = ::GetTickCount();
-    while (WrittenSize() < 0 && ::GetTickCount() - start < 60000)
+    while (WrittenSize() < 0 && !rwtest::IsJobFinished(job->m_state) &&
+           ::GetTickCount() - start < rwtest::kJobHangLimitMs)
         ::Sleep(5);
-    ASSERT_GE(WrittenSize(), 0);
+    ASSERT_GE(WrittenSize(), 0) << "the job ended in state " << job->m_state << " before it made its output";
     HANDLE stopper = ::CreateThread(nullptr, 0, StopJob, job, 0, nullptr);
     ASSERT_NE(nullptr, stopper);
     while (!job->m_stopFlag)
         ::Sleep(1);
     codecs.unlock();
-    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(stopper, 60000));
+    // The stop returns once the job's thread has wound down: only a hang outlasts the limit.
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(stopper, rwtest::kJobHangLimitMs));
     ::CloseHandle(stopper);
     EXPECT_EQ(kEncoderStopped, (EncoderState)job->m_state);
     EXPECT_EQ(-1, WrittenSize());
