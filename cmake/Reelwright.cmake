@@ -49,6 +49,69 @@ function(rw_unity target)
     endif()
 endfunction()
 
+# rw_add_built_check(NAME test TARGET target): a test that passes when the build made the target
+# and nothing of it is out of date, without building: ninja's dry run of the target says "no work to
+# do". The dry run reads a manifest that only includes the build's: ninja's dry run of the build's
+# own manifest stops at its re-check of the source globs, which it cannot judge without running it.
+function(rw_add_built_check)
+    cmake_parse_arguments(A "" "NAME;TARGET" "" ${ARGN})
+    set(manifest ${CMAKE_BINARY_DIR}/CMakeFiles/rw-built-check.ninja)
+    file(WRITE ${manifest} "include build.ninja\n")
+    add_test(NAME ${A_NAME} COMMAND ${CMAKE_MAKE_PROGRAM} -C ${CMAKE_BINARY_DIR} -f ${manifest} -n ${A_TARGET})
+    set_tests_properties(${A_NAME} PROPERTIES TIMEOUT ${RW_HANG_TIMEOUT} PASS_REGULAR_EXPRESSION "ninja: no work to do")
+endfunction()
+
+# rw_unity_checks(): called once every target is defined. The clash check (tools/unity-check.sh) of
+# each target built in more than one batch is a step of the whole build (the target rw_unity_check):
+# it runs once the target is built, with the build's jobs, and again only when the target is built
+# again, so that its work follows what changed. The suite's UnityClashCheck checks, without
+# building, that the build made every check and none is out of date.
+function(rw_unity_checks)
+    if(NOT RW_UNITY_BUILD)
+        return()
+    endif()
+    set(dirs ${CMAKE_SOURCE_DIR})
+    set(stamps)
+    while(dirs)
+        list(POP_FRONT dirs dir)
+        get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+        list(APPEND dirs ${subdirs})
+        get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target ${targets})
+            get_target_property(unity ${target} UNITY_BUILD)
+            if(NOT unity)
+                continue()
+            endif()
+            # A target of one batch per language is left out: the build compiled that very unit.
+            get_target_property(sources ${target} SOURCES)
+            set(cxx 0)
+            set(c 0)
+            foreach(source ${sources})
+                get_source_file_property(alone ${source} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+                if(alone)
+                    continue()
+                endif()
+                if(source MATCHES "\\.(cpp|cxx|cc)$")
+                    math(EXPR cxx "${cxx} + 1")
+                elseif(source MATCHES "\\.c$")
+                    math(EXPR c "${c} + 1")
+                endif()
+            endforeach()
+            if(cxx GREATER RW_UNITY_BATCH OR c GREATER RW_UNITY_BATCH)
+                set(stamp ${CMAKE_BINARY_DIR}/unity-check/${target}.checked)
+                add_custom_command(OUTPUT ${stamp}
+                    COMMAND bash ${CMAKE_SOURCE_DIR}/tools/unity-check.sh ${CMAKE_BINARY_DIR} ${target}
+                    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+                    DEPENDS ${target} ${CMAKE_SOURCE_DIR}/tools/unity-check.sh
+                    COMMENT "Checking that the sources of ${target} compile as one unit"
+                    VERBATIM)
+                list(APPEND stamps ${stamp})
+            endif()
+        endforeach()
+    endwhile()
+    add_custom_target(rw_unity_check ALL DEPENDS ${stamps})
+endfunction()
+
 function(rw_use_pch target kind)
     if(kind STREQUAL Test)
         target_compile_options(${target} PRIVATE ${RW_TEST_OPTIMIZE})

@@ -3,8 +3,7 @@
 # as ctest's log of the run records it (build/Testing/Temporary/LastTest.log), not the average over
 # a build folder's runs that ctest keeps. Fails when a test of the suite has no time in the log
 # (a run of a selection, or a test that ctest did not start). The costs are for a fresh clone's
-# first run: write them from the log of one (bench/ci-time.sh keeps it and names it), where the
-# benchmarks' build test builds them all; in a build folder that has them built it takes a second.
+# first run: write them from the log of one (bench/ci-time.sh keeps it and names it).
 #   tools/ctest-costs.sh [LOG]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -2,15 +2,20 @@
 # Compiles every unity-built target's sources as one unit, syntax only, with the flags and
 # precompiled headers its batches are built with. Two sources of one library (or of one test folder's
 # shared program) that define the same file-local name then fail here whichever batches the build
-# happens to put them in; the report names the name and both files. Run by the suite as
-# UnityClashCheck; usage: unity-check.sh BUILD_DIR [TARGET ...] (targets by name, e.g. rw_shell).
+# happens to put them in; the report names the name and both files. The whole build runs it for
+# each target of more than one batch (rw_unity_check in cmake/Reelwright.cmake), and the suite's
+# UnityClashCheck checks that it did; usage: unity-check.sh BUILD_DIR [TARGET ...] (targets by
+# name, e.g. rw_shell; none: every target of more than one batch).
 set -euo pipefail
 build="$(cd "${1:?usage: unity-check.sh BUILD_DIR [TARGET ...]}" && pwd)"
 shift
 out="$build/unity-check"
 mkdir -p "$out"
-# The batches the build has now: a folder may still hold the files of batches it no longer has.
-ninja -C "$build" -t targets all | sed -n 's|^\(.*/Unity/unity_[0-9]*_[a-z]*\.[a-z]*\)\.o: .*|\1|p' >"$out/batches.txt"
+# The batches the build has now: a folder may still hold the files of batches it no longer has. A
+# file of this run's own: the build runs the checks of several targets at once.
+batches="$(mktemp "$out/batches.XXXXXX")"
+trap 'rm -f "$batches"' EXIT
+ninja -C "$build" -t targets all | sed -n 's|^\(.*/Unity/unity_[0-9]*_[a-z]*\.[a-z]*\)\.o: .*|\1|p' >"$batches"
 
 # One line per target and language: the first batch of each, the biggest targets first so that
 # the parallel runs end together. A target built in one batch is left out unless named: the build
@@ -24,12 +29,12 @@ while IFS= read -r first; do
         continue
     fi
     rel="${first#"$build"/}"
-    if [ $# -eq 0 ] && ! grep -qxF "${rel/\/unity_0_//unity_1_}" "$out/batches.txt"; then
+    if [ $# -eq 0 ] && ! grep -qxF "${rel/\/unity_0_//unity_1_}" "$batches"; then
         whole=$((whole + 1))
         continue
     fi
     units+=("$(ls "$(dirname "$first")" | wc -l) $first")
-done < <(grep '/unity_0_' "$out/batches.txt" | sed "s|^|$build/|" | sort)
+done < <(grep '/unity_0_' "$batches" | sed "s|^|$build/|" | sort)
 if [ ${#units[@]} -eq 0 ] && [ "$whole" -eq 0 ]; then
     echo "unity-check: no unity batches under $build (configure with RW_UNITY_BUILD=ON)" >&2
     exit 1
@@ -46,7 +51,7 @@ check_unit() {
     all="$out/$name-$lang.$ext"
     : >"$all"
     i=0
-    while grep -qx "${unity#"$build"/}/unity_${i}_$lang.$ext" "$out/batches.txt"; do
+    while grep -qx "${unity#"$build"/}/unity_${i}_$lang.$ext" "$batches"; do
         cat "$unity/unity_${i}_$lang.$ext" >>"$all"
         i=$((i + 1))
     done
@@ -80,7 +85,7 @@ check_unit() {
     return 1
 }
 export -f check_unit
-export out build
+export out build batches
 
 start=$(date +%s)
 status=0
