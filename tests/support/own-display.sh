@@ -41,6 +41,8 @@ else
 fi
 rw_beside_hold "$@"
 rc=$?
+# For run-suite.sh: the program has ended; what follows closes what the suite ran in.
+echo "suite-display: the program ended with status $rc"
 rw_release_desktop
 # What the copy's own processes (its server, desktop, services) took, for run-suite.sh's record:
 # they are no children of ours, and their times are lost once they end.

@@ -14,7 +14,8 @@
 # The program writes into a file that the runner passes on, not into ctest's pipe: a process that
 # it starts (Wine starts the desktop's process from whichever program first needs it) keeps its
 # standard error, and a pipe would keep ctest waiting until that process ended. A program that has
-# reported and has not ended RW_EXIT_GRACE seconds later (15) is ended and fails (with 71).
+# reported and has not ended RW_EXIT_GRACE seconds later (15) is ended and fails (with 71); under
+# own-display.sh, the grace ends with the program itself, not with the closing of its display.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 display=0
@@ -95,9 +96,14 @@ seen_crash=""
 seen_overflow=0
 seen_none=0
 seen_nosuite=""
+# The word of own-display.sh or window-manager-display.sh that the program itself has ended: what
+# is left is the closing of the suite's display, desktop and prefix, which ends by itself (a loaded
+# machine took more than the grace for it) and which the grace no longer bounds.
+seen_ended=0
 rw_scan_line()
 {
     local line="$1"
+    [[ $line != 'suite-display: the program ended'* ]] || seen_ended=1
     [ -n "$seen_crash" ] || [[ $line != 'crash: '* ]] || seen_crash="${line#crash: }"
     [[ $line != *'err:virtual:virtual_setup_exception stack overflow'* ]] || seen_overflow=1
     [[ $line != '[==========] 0 tests from '*' ran.'* ]] || seen_none=1
@@ -123,7 +129,7 @@ rw_scan_output()
         *'[ RUN      ]'* | *'[=========='*) rw_scan_marks "$line" ;;
         esac
         case $line in
-        *crash:* | *err:virtual:* | *'no tests of the suite'* | *'[=========='*) rw_scan_line "$line" ;;
+        *crash:* | *err:virtual:* | *'no tests of the suite'* | *'[=========='* | 'suite-display: '*) rw_scan_line "$line" ;;
         esac
     done
 }
@@ -171,7 +177,9 @@ while running "$pid"; do
         if [ $((tick % 5)) -eq 0 ] && rw_scan_output && [ "$seen_report" = 1 ]; then
             reported_at=$EPOCHSECONDS
         fi
-    elif [ $((EPOCHSECONDS - reported_at)) -ge "$grace" ]; then
+    elif [ "$seen_ended" = 0 ] && [ $((tick % 5)) -eq 0 ] && rw_scan_output && [ "$seen_ended" = 1 ]; then
+        :
+    elif [ "$seen_ended" = 0 ] && [ $((EPOCHSECONDS - reported_at)) -ge "$grace" ]; then
         hung=1
         end_tree "$pid"
         break

@@ -12,6 +12,8 @@ rw_clone_prefix "$seed" "$prefix"
 export WINEPREFIX="$prefix"
 finish()
 {
+    # For run-suite.sh: the program has ended; what follows closes what the suite ran in.
+    echo "suite-display: the program ended"
     wineserver -k >/dev/null 2>&1 || true
     rw_stop_window_manager
     rw_stop_x

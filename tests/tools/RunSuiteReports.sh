@@ -2,7 +2,8 @@
 # The suite runner says why a suite failed: its exit status or signal, the fault a crashed program
 # named, and whether the program ended before the test framework reported, also when the program
 # wrote nothing at all or was terminated with status 0, and that a filter left no test to run. It ends when the program ends, whatever the
-# program left running, and ends a program that reported and does not end.
+# program left running, and ends a program that reported and does not end (under a display wrapper,
+# the program itself, not the closing of its display).
 #   RunSuiteReports.sh RUN-SUITE
 set -uo pipefail
 runner="$1"
@@ -76,6 +77,15 @@ fi
 RW_EXIT_GRACE=2 expect "reported, then hangs" 71 bash -c "printf '$report'; sleep 60" <<'EOF2'
 ^\[==========\] 1 test from 1 test suite ran\.
 ^run-suite: the test framework reported, but the program had not ended 2 s later: ended it after
+EOF2
+# Under a display wrapper, the grace ends with the program: the wrapper's word that the program
+# ended leaves the closing of its display, desktop and prefix unbounded, as long as a loaded machine
+# takes for it; a wrapper whose program does not end is still ended.
+RW_EXIT_GRACE=1 expect "the wrapper closes its display" 0 bash -c "printf '${report}suite-display: the program ended with status 0\\n'; sleep 4" <<'EOF2'
+^suite-display: the program ended with status 0$
+EOF2
+RW_EXIT_GRACE=1 expect "the wrapper's program hangs" 71 bash -c "printf '$report'; sleep 60; echo 'suite-display: the program ended with status 0'" <<'EOF2'
+^run-suite: the test framework reported, but the program had not ended 1 s later: ended it after
 EOF2
 # A program ended with status 0 in the middle of a test, as the end of the Wine session ends every
 # process of the prefix, has not passed.
