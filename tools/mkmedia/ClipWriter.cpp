@@ -656,6 +656,13 @@ class Writer
         MakeTone(pcm.data(), t.next, count, channels, t.enc->sample_rate, t.voice);
         if (m_layout.firstSoundSilent && t.voice == 0)
             std::fill(pcm.begin(), pcm.end(), 0);
+        if (m_layout.soundPeak > 0)
+            for (int16_t& sample : pcm)
+                sample = static_cast<int16_t>(std::lround(sample * m_layout.soundPeak / kBeepLevel));
+        if (m_layout.soundOnlyChannel >= 0)
+            for (size_t i = 0; i < pcm.size(); ++i)
+                if (static_cast<int>(i % channels) != m_layout.soundOnlyChannel)
+                    pcm[i] = 0;
         if (m_layout.flashAt > 0)
             for (int i = 0; i < count; ++i)
             {

@@ -118,6 +118,11 @@ struct ClipLayout
     // that much earlier, and MOV and MP4 start the stream's edit there (0: no cut).
     double soundTrim = 0;
     double pictureTrim = 0;
+    // The level the tone's beeps reach on every channel at once, as a fraction of full scale (the
+    // tone between them in proportion; 0: the usual levels).
+    double soundPeak = 0;
+    // The one channel that carries the tone, the others silent (-1: every channel).
+    int soundOnlyChannel = -1;
     // AAC sound carried in LATM, as DVB-T2 broadcasts carry it (MPEG TS).
     bool latm = false;
     // Seconds at which the moment of a clip made to time its sound against its pictures begins:

@@ -1,7 +1,6 @@
 #include "HdrClips.h"
 
-#include "AvFree.h"
-#include "Synth.h"
+#include "ToneTrack.h"
 
 #include <algorithm>
 #include <memory>
@@ -24,22 +23,6 @@ const int kRate = 25;
 // Pictures of this many pixels or more (full HD, the benchmarks' 4K clips) are encoded at x265's fastest.
 const int kLargePicture = 1920 * 1080;
 const int kNeutralChroma = 512;
-const int kSampleRate = 48000;
-const int kChannels = 2;
-
-using CodecContext = std::unique_ptr<AVCodecContext, AvFree<AVCodecContext, avcodec_free_context>>;
-using Frame = std::unique_ptr<AVFrame, AvFree<AVFrame, av_frame_free>>;
-using Packet = std::unique_ptr<AVPacket, AvFree<AVPacket, av_packet_free>>;
-struct OutputCloser
-{
-    void operator()(AVFormatContext* f) const
-    {
-        if (f->pb)
-            avio_closep(&f->pb);
-        avformat_free_context(f);
-    }
-};
-using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
 
 // 10-bit HEVC as phones write it, else 10-bit H.264 (High 10).
 const AVCodec* TenBitEncoder()
@@ -107,50 +90,6 @@ void AddGrain(AVFrame* f, int grain, int index)
     }
 }
 
-bool Drain(AVCodecContext* enc, AVFormatContext* out, AVStream* st, AVPacket* packet)
-{
-    int ret;
-    while ((ret = avcodec_receive_packet(enc, packet)) >= 0)
-    {
-        // x265 gives its pictures no duration; without one the MP4 muxer ends the track, and its
-        // edit list, at the last picture's start, which hides that picture from every player.
-        if (enc->codec_type == AVMEDIA_TYPE_VIDEO && packet->duration == 0)
-            packet->duration = 1;
-        av_packet_rescale_ts(packet, enc->time_base, st->time_base);
-        packet->stream_index = st->index;
-        if (av_interleaved_write_frame(out, packet) < 0)
-            return false;
-    }
-    return ret == AVERROR(EAGAIN) || ret == AVERROR_EOF;
-}
-// The whole clip's sound, frame by frame (the muxer interleaves it with the pictures).
-bool WriteSound(AVCodecContext* sound, AVFormatContext* out, AVStream* st, AVPacket* packet, int pictures)
-{
-    Frame frame(av_frame_alloc());
-    frame->format = sound->sample_fmt;
-    frame->nb_samples = sound->frame_size;
-    frame->sample_rate = sound->sample_rate;
-    if (av_channel_layout_copy(&frame->ch_layout, &sound->ch_layout) < 0 || av_frame_get_buffer(frame.get(), 0) < 0)
-        return false;
-    std::vector<int16_t> tone(static_cast<size_t>(sound->frame_size) * kChannels);
-    const int64_t total = static_cast<int64_t>(kSampleRate) * pictures / kRate;
-    for (int64_t first = 0; first < total; first += sound->frame_size)
-    {
-        if (av_frame_make_writable(frame.get()) < 0)
-            return false;
-        MakeTone(tone.data(), first, sound->frame_size, kChannels, kSampleRate, 0);
-        for (int c = 0; c < kChannels; ++c)
-        {
-            float* samples = reinterpret_cast<float*>(frame->data[c]);
-            for (int i = 0; i < sound->frame_size; ++i)
-                samples[i] = tone[static_cast<size_t>(i) * kChannels + c] / 32768.0f;
-        }
-        frame->pts = first;
-        if (avcodec_send_frame(sound, frame.get()) < 0 || !Drain(sound, out, st, packet))
-            return false;
-    }
-    return avcodec_send_frame(sound, nullptr) >= 0 && Drain(sound, out, st, packet);
-}
 template <typename Change> HdrClip Variant(const char* name, AVColorTransferCharacteristic transfer, Change change)
 {
     HdrClip clip{name, AVCOL_PRI_BT2020, transfer, AVCOL_SPC_BT2020_NCL};
@@ -321,26 +260,13 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
     }
     st->time_base = enc->time_base;
     // The phone's sound: the generator's tone in stereo AAC.
-    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    CodecContext sound(aac ? avcodec_alloc_context3(aac) : nullptr);
     AVStream* soundStream = nullptr;
-    if (sound)
+    bool soundFailed = false;
+    CodecContext sound = AddToneTrack(out.get(), &soundStream, &soundFailed);
+    if (soundFailed)
     {
-        sound->sample_rate = kSampleRate;
-        sound->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        av_channel_layout_default(&sound->ch_layout, kChannels);
-        sound->bit_rate = 128000;
-        sound->time_base = AVRational{1, kSampleRate};
-        if (out->oformat->flags & AVFMT_GLOBALHEADER)
-            sound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        soundStream = avformat_new_stream(out.get(), nullptr);
-        if (avcodec_open2(sound.get(), aac, nullptr) < 0 || !soundStream ||
-            avcodec_parameters_from_context(soundStream->codecpar, sound.get()) < 0)
-        {
-            error = "cannot add the sound stream";
-            return false;
-        }
-        soundStream->time_base = sound->time_base;
+        error = "cannot add the sound stream";
+        return false;
     }
     if (avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(out.get(), nullptr) < 0)
     {
@@ -375,18 +301,18 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
             AddGrain(frame.get(), clip.grain, i);
         }
         frame->pts = i;
-        if (avcodec_send_frame(enc.get(), frame.get()) < 0 || !Drain(enc.get(), out.get(), st, packet.get()))
+        if (avcodec_send_frame(enc.get(), frame.get()) < 0 || !DrainInto(enc.get(), out.get(), st, packet.get()))
         {
             error = "cannot encode a picture";
             return false;
         }
     }
-    if (sound && !WriteSound(sound.get(), out.get(), soundStream, packet.get(), clip.pictures))
+    if (sound && !WriteToneTrack(sound.get(), out.get(), soundStream, packet.get(), clip.pictures, kRate))
     {
         error = "cannot encode the sound";
         return false;
     }
-    if (avcodec_send_frame(enc.get(), nullptr) < 0 || !Drain(enc.get(), out.get(), st, packet.get()) ||
+    if (avcodec_send_frame(enc.get(), nullptr) < 0 || !DrainInto(enc.get(), out.get(), st, packet.get()) ||
         av_write_trailer(out.get()) < 0)
     {
         error = "cannot end the file";

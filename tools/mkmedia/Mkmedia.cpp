@@ -1,6 +1,7 @@
 // mkmedia: writes the deterministic test media (clips in the families the converter meets, awkward
 // and broken files) into one folder at build time. Usage: mkmedia OUTDIR [NAME...]
 #include "ClipWriter.h"
+#include "ColourClips.h"
 #include "HdrClips.h"
 #include "RecorderClips.h"
 #include "ShownShape.h"
@@ -210,6 +211,13 @@ struct LaidOutSpec
     ClipSpec clip;
     ClipLayout layout;
 };
+ClipLayout Loud(double peak, int onlyChannel = -1)
+{
+    ClipLayout layout;
+    layout.soundPeak = peak;
+    layout.soundOnlyChannel = onlyChannel;
+    return layout;
+}
 ClipLayout PngCover()
 {
     ClipLayout layout;
@@ -426,6 +434,14 @@ const LaidOutSpec kLaidOut[] = {
     {{"latm_sound.ts", "mpegts", kSmall("mpeg2video"), {"aac", 48000, 2}, 1, false, 2.0}, Latm()},
     // A moving picture larger than a RealVideo picture or a packet holds (covers are not converted).
     {{"picture3000.avi", "avi", {"mjpeg", 3000, 3000, 5, 0, "yuvj420p"}, kStereo("libmp3lame"), 1, false, 3.0}, {}},
+    // Films' loud passages: every channel of a camcorder's AC-3 5.1 and of 7.1 (AAC, PCM) at 0.81 of
+    // full scale in its beeps, all at once.
+    {{"loud_ac3_51.mts", "mpegts", kStandard("libx264"), {"ac3", 48000, 6}, 1, false, 3.0}, Loud(0.81)},
+    {{"loud_aac71.mp4", "mp4", kStandard("libx264"), {"aac", 48000, 8, 1024000}, 1, false, 3.0}, Loud(0.81)},
+    {{"loud_pcm71.mkv", "matroska", kStandard("mpeg4"), {"pcm_s16le", 48000, 8}, 1, false, 3.0}, Loud(0.81)},
+    // The same 5.1 with its tone on the front left channel alone, and on the centre (dialogue) alone.
+    {{"loud_front_ac3_51.mts", "mpegts", kStandard("libx264"), {"ac3", 48000, 6}, 1, false, 3.0}, Loud(0.81, 0)},
+    {{"loud_centre_ac3_51.mts", "mpegts", kStandard("libx264"), {"ac3", 48000, 6}, 1, false, 3.0}, Loud(0.81, 2)},
 };
 
 // Files joined from parts written one after the other: a transport stream whose program gains a
@@ -821,6 +837,13 @@ int main(int argc, char** argv)
             continue;
         std::string path = dir + "/" + hdr.name, error;
         failures += Report(hdr.name, WriteHdrClip(hdr, path, error), error, path);
+    }
+    for (const ColourClip& colour : ColourClips())
+    {
+        if (!Wanted(colour.name, only))
+            continue;
+        std::string path = dir + "/" + colour.name, error;
+        failures += Report(colour.name, WriteColourClip(colour, path, error), error, path);
     }
     for (const WeakSignalClip& weak : WeakSignalClips())
     {

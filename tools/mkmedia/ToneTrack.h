@@ -1,0 +1,47 @@
+// What the clip writers that encode their own pictures share: owners of the FFmpeg objects, the
+// drain of an encoder into the muxer, and a phone's sound beside the pictures (the generator's tone
+// in stereo AAC). Used by the HDR and the colour clips.
+#pragma once
+
+#include "AvFree.h"
+
+#include <cstdint>
+#include <memory>
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace mkmedia
+{
+using CodecContext = std::unique_ptr<AVCodecContext, AvFree<AVCodecContext, avcodec_free_context>>;
+using Frame = std::unique_ptr<AVFrame, AvFree<AVFrame, av_frame_free>>;
+using Packet = std::unique_ptr<AVPacket, AvFree<AVPacket, av_packet_free>>;
+struct OutputCloser
+{
+    void operator()(AVFormatContext* f) const
+    {
+        if (f->pb)
+            avio_closep(&f->pb);
+        avformat_free_context(f);
+    }
+};
+using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
+
+// Hands what the encoder gives out to the muxer as the stream's packets. A picture without a
+// duration (x265 gives none) is given one: without it the MP4 muxer ends the track, and its edit
+// list, at the last picture's start, which hides that picture from every player.
+bool DrainInto(AVCodecContext* enc, AVFormatContext* out, AVStream* st, AVPacket* packet);
+
+// The tone's AAC encoder and its stream in `out`, added before the header is written; a null
+// encoder where there is no AAC encoder (the clip has no sound then), `failed` where it cannot be
+// added.
+CodecContext AddToneTrack(AVFormatContext* out, AVStream** stream, bool* failed);
+
+// The whole clip's sound, `pictures` at `rate` a second of it, frame by frame (the muxer
+// interleaves it with the pictures).
+bool WriteToneTrack(AVCodecContext* sound, AVFormatContext* out, AVStream* st, AVPacket* packet, int pictures,
+                    int rate);
+} // namespace mkmedia
