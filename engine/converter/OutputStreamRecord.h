@@ -86,8 +86,8 @@ struct OutputStreamRecord
     // Owned target pictures the encoders may still hold, taken again once they release them.
     std::vector<AVFrame*> sparePictures;
     int sourceWidth = 0, sourceHeight = 0, sourceFormat = -1;
-    // The colour the scaler writes: the matrix of the output's codes (changed where the picture
-    // moves between SD and HD) and whether they span the full range.
+    // The colour the scaler writes: the matrix of the output's codes (that of the output's size)
+    // and whether they span the full range (only where the output's stream says so).
     AVColorSpace targetMatrix = AVCOL_SPC_UNSPECIFIED;
     bool targetFull = false;
     // The source pictures' shown shape followed into the frame's pad bands.

@@ -246,9 +246,11 @@ static void PrepareVideoConversion(TranscodeRun* run, OutputStreamRecord* ost, I
     bool configured = ost->scaler != nullptr;
     for (const auto& setting : settings)
         configured = configured && av_opt_set_int(ost->scaler, setting.name, setting.value, 0) >= 0;
-    if (!configured || sws_init_context(ost->scaler, nullptr, nullptr) < 0 ||
-        !media::SetScalerColour(ost->scaler, media::PictureMatrix(picture, ist->stream->codecpar),
-                                media::IsFullRange(picture, ist->stream->codecpar), ost->targetMatrix, ost->targetFull))
+    const bool sourceFull = media::IsFullRange(picture, ist->stream->codecpar);
+    if (!configured || !media::SetScalerRange(ost->scaler, sourceFull, ost->targetFull) ||
+        sws_init_context(ost->scaler, nullptr, nullptr) < 0 ||
+        !media::SetScalerColour(ost->scaler, media::PictureMatrix(picture, ist->stream->codecpar), sourceFull,
+                                ost->targetMatrix, ost->targetFull))
         TranscodeFail(run, "Cannot get resampling context\n");
     ost->sourceWidth = picture->width;
     ost->sourceHeight = picture->height;
@@ -598,7 +600,8 @@ static AVFrame* ConvertPicture(TranscodeRun* run, OutputStreamRecord* ost, Input
     if (!ost->convertPicture &&
         (reshaped || picture->width != enc->width || picture->height != enc->height ||
          picture->format != enc->pix_fmt ||
-         !media::SameMatrix(media::PictureMatrix(picture, ist->stream->codecpar), ost->targetMatrix)))
+         !media::SameMatrix(media::PictureMatrix(picture, ist->stream->codecpar), ost->targetMatrix) ||
+         media::IsFullRange(picture, ist->stream->codecpar) != ost->targetFull))
     {
         // The source changed its picture in the middle of the stream: scale from now on.
         ost->convertPicture = 1;

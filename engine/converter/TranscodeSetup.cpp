@@ -219,24 +219,34 @@ void SetupPassLog(TranscodeRun* run, OutputStreamRecord* ost, int streamNumber)
     enc->stats_in = text;
 }
 
-// The colour of an output stream's codes and its tags. Devices take an SD picture's codes in
-// BT.601's matrix and an HD picture's in BT.709's, whatever the file says: a picture that moves
-// between SD and HD is converted to the matrix of the output's size, any other keeps its own. The
-// primaries and the curve stay the source's. Full-range codes stay full where the encoder's format
-// is of the same kind as the source's (a full-range format, or a range told by the tags alone);
-// a full-range format's into a limited one's are made limited. Every output is tagged so, where its
-// codec or container holds it. An HDR picture shown as SDR (`shownAsSdr`) is in BT.709's matrix
-// whatever its size: it is converted to the matrix of the output's size as a moved one is.
-static void SetOutputColour(OutputStreamRecord* ost, const AVCodecParameters* in, const media::PictureColour& source,
-                            bool shownAsSdr)
+// The encoders whose own stream says that its codes span the full range, which players follow; every
+// other stream is read as limited range whatever the container says.
+const char* const kFullRangeEncoders[] = {"libx264", "libx265", "mjpeg", "ljpeg"};
+
+static bool SaysFullRange(const AVCodec* codec)
+{
+    for (const char* name : kFullRangeEncoders)
+        if (codec && !strcmp(codec->name, name))
+            return true;
+    return false;
+}
+
+// The colour of an output stream's codes and its tags, as players and devices read the output: an
+// SD picture's codes in BT.601's matrix and an HD picture's in BT.709's, whatever the source's matrix
+// or the file says, and limited range unless the output's own stream says full range (x264's, a
+// JPEG's). There, a range told by the tags alone (a phone's full-range H.264, a PNG) stays full;
+// a full-range format's (a camera's MJPEG) into an encoder's limited one is made limited, as devices
+// take it. The primaries and the curve stay the source's. Every output is tagged so, where its codec
+// or container holds it. An HDR picture shown as SDR comes in BT.709's matrix, limited range, and is
+// converted the same way.
+static void SetOutputColour(OutputStreamRecord* ost, const AVCodecParameters* in, const media::PictureColour& source)
 {
     AVCodecContext* enc = ost->encoder;
     const AVPixFmtDescriptor* target = av_pix_fmt_desc_get(enc->pix_fmt);
     const bool rgb = target && (target->flags & AV_PIX_FMT_FLAG_RGB);
-    const bool moves = shownAsSdr || media::IsHdSize(in->width, in->height) != media::IsHdSize(enc->width, enc->height);
-    ost->targetMatrix = moves ? media::AssumedColour(enc->width, enc->height).matrix : source.matrix;
-    ost->targetFull = media::IsFullRangeFormat(enc->pix_fmt) ||
-                      (source.range == AVCOL_RANGE_JPEG && !media::IsFullRangeFormat(in->format));
+    const bool toldFull = source.range == AVCOL_RANGE_JPEG && !media::IsFullRangeFormat(in->format);
+    ost->targetMatrix = media::AssumedColour(enc->width, enc->height).matrix;
+    ost->targetFull = media::IsFullRangeFormat(enc->pix_fmt) || (toldFull && SaysFullRange(ost->setup->encoder));
     enc->color_primaries = source.primaries;
     enc->color_trc = source.transfer;
     if (rgb)
@@ -343,9 +353,11 @@ void SetupVideoEncoding(TranscodeRun* run, OutputStreamRecord* ost, InputStreamR
     const bool banded = ost->cropTop || ost->cropBottom || ost->cropLeft || ost->cropRight || ost->padTop ||
                         ost->padBottom || ost->padLeft || ost->padRight;
     const media::PictureColour colour = hdr.empty() ? media::StreamColour(in) : HdrToSdr::ShownColour();
-    SetOutputColour(ost, in, colour, !hdr.empty());
+    SetOutputColour(ost, in, colour);
+    const bool sourceFull = colour.range == AVCOL_RANGE_JPEG || media::IsFullRangeFormat(in->format);
     ost->convertPicture = banded || in->width != enc->width || in->height != enc->height ||
-                          in->format != enc->pix_fmt || !media::SameMatrix(ost->targetMatrix, colour.matrix);
+                          in->format != enc->pix_fmt || !media::SameMatrix(ost->targetMatrix, colour.matrix) ||
+                          sourceFull != ost->targetFull;
     if (!ost->convertPicture)
         return;
     AllocateTargetPicture(run, ost);

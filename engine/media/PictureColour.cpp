@@ -123,6 +123,16 @@ bool IsFullRange(const AVFrame* picture, const AVCodecParameters* stream)
     return stream && stream->color_range == AVCOL_RANGE_JPEG;
 }
 
+bool SetScalerRange(SwsContext* scaler, bool fromFull, bool toFull)
+{
+    int64_t sourceFormat = AV_PIX_FMT_NONE, targetFormat = AV_PIX_FMT_NONE;
+    if (!scaler || av_opt_get_int(scaler, "src_format", 0, &sourceFormat) < 0 ||
+        av_opt_get_int(scaler, "dst_format", 0, &targetFormat) < 0)
+        return false;
+    return (!HasMatrix(sourceFormat) || av_opt_set_int(scaler, "src_range", fromFull, 0) >= 0) &&
+           (!HasMatrix(targetFormat) || av_opt_set_int(scaler, "dst_range", toFull, 0) >= 0);
+}
+
 bool SetScalerColour(SwsContext* scaler, AVColorSpace from, bool fromFull, AVColorSpace to, bool toFull)
 {
     int *sourceTable = nullptr, *targetTable = nullptr;

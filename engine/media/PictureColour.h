@@ -51,6 +51,12 @@ bool IsFullRangeFormat(int format);
 // its stream's (may be null).
 bool IsFullRange(const AVFrame* picture, const AVCodecParameters* stream);
 
+// Sets a scaler not yet initialised to read full-range codes or limited ones and write them so,
+// on its YUV (or grey) sides. A scaler between two YUV formats takes a change of range only so:
+// set once it is initialised, the change is lost where both sides' matrices are the same. False
+// where the scaler refuses.
+bool SetScalerRange(SwsContext* scaler, bool fromFull, bool toFull);
+
 // Sets an initialised scaler to read codes of matrix `from` in the full range or the limited one,
 // and write codes of matrix `to` so. Only a YUV (or grey) side takes a matrix and a range: an RGB
 // side keeps the range the scaler gave it. False where the scaler refuses.

@@ -55,22 +55,32 @@ struct Matrix
 const Matrix kBt709{0.2126, 0.0722};
 const Matrix kBt601{0.299, 0.114};
 
-// The 8-bit limited-range R'G'B' to Y'CbCr of the matrix.
-inline Ycc CodesOf(const double shown[3], const Matrix& m = kBt709)
+// The 8-bit R'G'B' to Y'CbCr of the matrix, in the limited range or the full one.
+inline Ycc CodesOf(const double shown[3], const Matrix& m = kBt709, bool full = false)
 {
     const double luma = m.kr * shown[0] + (1 - m.kr - m.kb) * shown[1] + m.kb * shown[2];
-    return Ycc{16 + 219 * luma, 128 + 224 * (shown[2] - luma) / (2 * (1 - m.kb)),
-               128 + 224 * (shown[0] - luma) / (2 * (1 - m.kr))};
+    const double lumaCodes = full ? 255 : 219, lumaBase = full ? 0 : 16, chromaCodes = full ? 255 : 224;
+    return Ycc{lumaBase + lumaCodes * luma, 128 + chromaCodes * (shown[2] - luma) / (2 * (1 - m.kb)),
+               128 + chromaCodes * (shown[0] - luma) / (2 * (1 - m.kr))};
+}
+
+// The 8-bit limited-range codes of a colour given as 8-bit limited-range codes of another matrix.
+inline Ycc InMatrix(const Ycc& codes, const Matrix& from, const Matrix& to)
+{
+    const double y = (codes.y - 16) / 219, cb = (codes.cb - 128) / 224, cr = (codes.cr - 128) / 224;
+    const double r = y + 2 * (1 - from.kr) * cr, b = y + 2 * (1 - from.kb) * cb;
+    const double shown[3] = {r, (y - from.kr * r - from.kb * b) / (1 - from.kr - from.kb), b};
+    return CodesOf(shown, to);
 }
 
 // The 8-bit limited-range code values an SDR device is given for a 10-bit limited-range BT.2020
 // picture's code values of the transfer (PQ or HLG), in the output's matrix. A BT.709 source's are
-// its values cut to 8 bits.
+// its values cut to 8 bits, in the output's matrix.
 inline Ycc ExpectedSdr(const Ycc& source, AVColorTransferCharacteristic transfer, double peak = kHdrPeak,
                        const Matrix& matrix = kBt709)
 {
     if (transfer != AVCOL_TRC_SMPTE2084 && transfer != AVCOL_TRC_ARIB_STD_B67)
-        return Ycc{source.y / 4, source.cb / 4, source.cr / 4};
+        return InMatrix(Ycc{source.y / 4, source.cb / 4, source.cr / 4}, kBt709, matrix);
     // BT.2020 non-constant luminance Y'CbCr to R'G'B'.
     const double kr = 0.2627, kb = 0.0593, kg = 1 - kr - kb;
     const double y = (source.y - 64) / 876, cb = (source.cb - 512) / 896, cr = (source.cr - 512) / 896;

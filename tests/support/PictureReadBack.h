@@ -124,8 +124,8 @@ inline double PatchMean(const AVFrame* f, int plane, int x, int y, int radius)
     return count ? sum / count : -1;
 }
 // The picture as R'G'B' rows (3 bytes a pixel) as a display shows it: its codes read in `matrix`
-// (SWS_CS_ITU709 or SWS_CS_ITU601), limited range. Empty where the scaler fails.
-inline std::vector<uint8_t> ShownRgb(const AVFrame* f, int matrix)
+// (SWS_CS_ITU709 or SWS_CS_ITU601), limited range unless `full`. Empty where the scaler fails.
+inline std::vector<uint8_t> ShownRgb(const AVFrame* f, int matrix, bool full = false)
 {
     std::vector<uint8_t> rgb;
     SwsContext* scaler = sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width, f->height,
@@ -133,7 +133,7 @@ inline std::vector<uint8_t> ShownRgb(const AVFrame* f, int matrix)
     if (!scaler)
         return rgb;
     const int* table = sws_getCoefficients(matrix);
-    if (sws_setColorspaceDetails(scaler, table, 0, table, 1, 0, 1 << 16, 1 << 16) >= 0)
+    if (sws_setColorspaceDetails(scaler, table, full ? 1 : 0, table, 1, 0, 1 << 16, 1 << 16) >= 0)
     {
         rgb.resize(static_cast<size_t>(f->width) * f->height * 3);
         uint8_t* rows[4] = {rgb.data(), nullptr, nullptr, nullptr};

@@ -6,8 +6,8 @@
 // primaries, the tone curve, the BT.1886 display's curve), not where a plain cut to 8 bits puts
 // them, in the matrix of the output's size (BT.601 for SD, BT.709 for HD). The colour the output is
 // tagged with reads back as BT.709 (that matrix) where its codec or container carries it, and the
-// log says what was done. A 10-bit BT.709 source is only reduced to 8 bits,
-// and a stream copy keeps the HDR stream as it is. Every picture of a phone's HEVC clip, 10-bit or
+// log says what was done. A 10-bit BT.709 source is only reduced to 8 bits (in the matrix of the
+// output's size), and a stream copy keeps the HDR stream as it is. Every picture of a phone's HEVC clip, 10-bit or
 // 8-bit, and of an H.264 one reaches the output.
 #include "RwTest.h"
 
@@ -160,11 +160,10 @@ std::string Strays(const Picture& source, const Picture& output,
     const double unit = output.depth > 8 ? 1 << (output.depth - 8) : 1;
     if (transfer == AVCOL_TRC_UNSPECIFIED)
         transfer = source.transfer;
-    // A BT.709 SDR source keeps its matrix whatever the size, as RealMedia's reader keeps every
-    // picture's.
+    // RealMedia's reader keeps every picture's matrix (the SDR picture's BT.709).
     const bool realVideo = output.codec == AV_CODEC_ID_RV10 || output.codec == AV_CODEC_ID_RV20 ||
                            output.codec == AV_CODEC_ID_RV30 || output.codec == AV_CODEC_ID_RV40;
-    const bool hd = transfer == AVCOL_TRC_BT709 || realVideo || media::IsHdSize(output.width, output.height);
+    const bool hd = realVideo || media::IsHdSize(output.width, output.height);
     for (int i = 0; i < kPlaceCount; ++i)
     {
         const Ycc want = ExpectedSdr(source.at[i], transfer, peak, hd ? hdrref::kBt709 : hdrref::kBt601);
@@ -404,10 +403,13 @@ TEST(HdrPicturesSignalled, EverySignalIsShownAsSdrOnce)
     }
 }
 
-// A 10-bit BT.709 source is SDR already: its values are only cut to 8 bits, and the log says
-// nothing of HDR.
+// A 10-bit BT.709 source is SDR already: its values are only cut to 8 bits (and put in the matrix
+// of its SD size, BT.601), and the log says nothing of HDR.
 TEST(HdrPicturesSdr, TenBitSdrIsOnlyCutToEightBits)
 {
+    // Code values of the cut and the scaler's change of matrix (white at 233 of 235), a code or two
+    // apart between its fast and plain paths.
+    const double kMatrixTolerance = 4;
     const Picture original = ReadPicture(rwtest::Media("sdr_10bit.mp4"));
     ASSERT_TRUE(original.read);
     ASSERT_EQ(10, original.depth);
@@ -418,11 +420,13 @@ TEST(HdrPicturesSdr, TenBitSdrIsOnlyCutToEightBits)
     const Picture shown = ReadPicture(output);
     ASSERT_TRUE(shown.read);
     EXPECT_EQ(8, shown.depth);
+    ASSERT_FALSE(media::IsHdSize(shown.width, shown.height));
     for (int i = 0; i < kPlaceCount; ++i)
     {
-        EXPECT_NEAR(original.at[i].y / 4, shown.at[i].y, 2) << kPlaces[i].name;
-        EXPECT_NEAR(original.at[i].cb / 4, shown.at[i].cb, 2) << kPlaces[i].name;
-        EXPECT_NEAR(original.at[i].cr / 4, shown.at[i].cr, 2) << kPlaces[i].name;
+        const Ycc want = ExpectedSdr(original.at[i], AVCOL_TRC_BT709, kHdrPeak, hdrref::kBt601);
+        EXPECT_NEAR(want.y, shown.at[i].y, kMatrixTolerance) << kPlaces[i].name;
+        EXPECT_NEAR(want.cb, shown.at[i].cb, kMatrixTolerance) << kPlaces[i].name;
+        EXPECT_NEAR(want.cr, shown.at[i].cr, kMatrixTolerance) << kPlaces[i].name;
     }
     EXPECT_EQ(std::string::npos, run.log.find("HDR")) << run.log;
 }
