@@ -17,6 +17,7 @@
 #include "engine/converter/OutputStreamRecord.h"
 #include "engine/converter/PacketWriting.h"
 #include "engine/converter/PathCommon.h"
+#include "engine/media/SoundMix.h"
 #include "engine/converter/SegmentSize.h"
 #include "engine/converter/StreamCopy.h"
 #include "engine/converter/TranscodeContext.h"
@@ -205,7 +206,7 @@ static void PrepareResampler(TranscodeRun* run, OutputStreamRecord* ost, const A
     int result = swr_alloc_set_opts2(&ost->resampler, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &inputLayout,
                                      static_cast<AVSampleFormat>(samples->format), samples->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&inputLayout);
-    if (result < 0 || swr_init(ost->resampler) < 0)
+    if (result < 0 || !media::HoldMixWithinFullScale(ost->resampler) || swr_init(ost->resampler) < 0)
         TranscodeFail(run, "Can not resample %d channels @ %d Hz to %d channels @ %d Hz\n",
                       samples->ch_layout.nb_channels, samples->sample_rate, enc->ch_layout.nb_channels,
                       enc->sample_rate);

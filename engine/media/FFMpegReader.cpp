@@ -1,6 +1,7 @@
 #include "engine/media/FFMpegReader.h"
 #include "engine/media/MediaInfo.h"
 #include "engine/media/ShownPicture.h"
+#include "engine/media/SoundMix.h"
 
 #include "engine/CodecLock.h"
 #include "engine/converter/HdrToSdr.h"
@@ -396,7 +397,7 @@ bool FFMpegReader::FitResampler(ReaderStream& stream, const AVFrame* frame, int&
                                          static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&delivered);
     stream.resampler.reset(raw);
-    if (made < 0 || !raw || swr_init(raw) < 0)
+    if (made < 0 || !raw || !media::HoldMixWithinFullScale(raw) || swr_init(raw) < 0)
     {
         stream.resampler.reset();
         return false;

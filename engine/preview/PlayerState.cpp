@@ -6,6 +6,7 @@
 #include "engine/converter/HdrToSdr.h"
 #include "engine/media/PictureColour.h"
 #include "engine/media/ShownPicture.h"
+#include "engine/media/SoundMix.h"
 #include "engine/preview/PlayThread.h"
 
 extern "C"
@@ -553,7 +554,7 @@ static bool MakeAudioConverter(PlayerState* is, const AVFrame* frame)
                                   static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     av_channel_layout_uninit(&outLayout);
-    if (ret < 0 || swr_init(is->audioConvert) < 0)
+    if (ret < 0 || !media::HoldMixWithinFullScale(is->audioConvert) || swr_init(is->audioConvert) < 0)
     {
         swr_free(&is->audioConvert);
         fprintf(stderr, "Cannot convert %s sample format to %s sample format\n",

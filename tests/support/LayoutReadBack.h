@@ -96,21 +96,22 @@ inline void ExpectHeardWithPicture(const LaidOut& back, double heard, double sec
     EXPECT_NEAR(heard - shown, 0, 0.1);
 }
 
-inline double LayoutSampleAt(const AVFrame* frame, int index)
+// The sample `index` of a channel of a decoded sound frame, as a fraction of full scale.
+inline double LayoutSampleAt(const AVFrame* frame, int index, int channel = 0)
 {
     const int channels = frame->ch_layout.nb_channels;
     switch (frame->format)
     {
     case AV_SAMPLE_FMT_FLTP:
-        return reinterpret_cast<const float*>(frame->extended_data[0])[index];
+        return reinterpret_cast<const float*>(frame->extended_data[channel])[index];
     case AV_SAMPLE_FMT_FLT:
-        return reinterpret_cast<const float*>(frame->extended_data[0])[index * channels];
+        return reinterpret_cast<const float*>(frame->extended_data[0])[index * channels + channel];
     case AV_SAMPLE_FMT_S16P:
-        return reinterpret_cast<const int16_t*>(frame->extended_data[0])[index] / 32768.0;
+        return reinterpret_cast<const int16_t*>(frame->extended_data[channel])[index] / 32768.0;
     case AV_SAMPLE_FMT_S16:
-        return reinterpret_cast<const int16_t*>(frame->extended_data[0])[index * channels] / 32768.0;
+        return reinterpret_cast<const int16_t*>(frame->extended_data[0])[index * channels + channel] / 32768.0;
     case AV_SAMPLE_FMT_S32P:
-        return reinterpret_cast<const int32_t*>(frame->extended_data[0])[index] / 2147483648.0;
+        return reinterpret_cast<const int32_t*>(frame->extended_data[channel])[index] / 2147483648.0;
     default:
         return 0;
     }
