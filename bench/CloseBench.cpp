@@ -1,14 +1,14 @@
-// close-bench SOURCES-FOLDER NAMES OUTPUT-FOLDER TIMES-FILE SECONDS
+// close-bench SOURCES-FOLDER NAMES OUTPUT-FOLDER TIMES-FILE SECONDS [PID]
 // The close with conversions running, on the road a user walks: drives the real program, started
-// by bench/close.sh in the same prefix under a window manager, through the X server's keyboard.
+// by bench/close.sh in the same prefix under a window manager, through the X server's keyboard and pointer.
 // Ctrl+F opens Add Files, which is given the sources folder and then the file names (NAMES, one
 // text as a user types it: "a.mp4" "b.mp4"); Ctrl+S starts the rows once every one is checked;
 // SECONDS after Start, once every row's output has appeared in OUTPUT-FOLDER (the program's output
-// folder), Alt+F4 asks the window manager to close the window, and Return answers Yes to the
-// question. Writes the moments that matter to TIMES-FILE, one "NAME SECONDS" line each on the
-// system's real-time clock, so that the script adds the process's end by the same clock: "start"
-// (Ctrl+S), "close" (Alt+F4), "yes" (Return pressed on the question), "gone" (the window's X
-// window unmapped or destroyed). Folders are Unix paths. Needs the program's window on $DISPLAY.
+// folder), the pointer clicks the window's X, and Return answers Yes to the question. Writes the moments that matter to
+// TIMES-FILE, one "NAME SECONDS" line each on the system's real-time clock, so that the script adds the process's end
+// by the same clock: "start" (Ctrl+S), "close" (the click on the X), "yes" (Return pressed on the question), "gone"
+// (the window's X window unmapped or destroyed) and, given the program's Unix process id PID, "ended" (the process gone
+// or a zombie). Folders are Unix paths. Needs the program's window on $DISPLAY.
 #include "bench/ProgramWindow.h"
 #include "tests/support/XTestInput.h"
 
@@ -17,8 +17,11 @@
 #include <commctrl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace
@@ -35,7 +38,7 @@ const int kFileNameEditId = 0x480;
 const int kFileNameComboId = 0x47c;
 const UINT kCheckedState = INDEXTOSTATEIMAGEMASK(2);
 // X key symbols.
-const unsigned long kReturn = 0xFF0D, kF4 = 0xFFC1, kAlt = 0xFFE9, kKeyF = 0x66, kKeyS = 0x73;
+const unsigned long kReturn = 0xFF0D, kKeyF = 0x66, kKeyS = 0x73;
 
 FILE* g_times = nullptr;
 
@@ -170,6 +173,53 @@ void TypeIntoOpenDialog(rwtest::XTestInput& input, HWND dialog, HWND box, const 
     Chord(input, 0, kReturn);
 }
 
+// Where the window's X lies on the X screen, as the window's own hit test has it: the point in the
+// middle of the caption's close box, found along the top of the window, and placed by where the X
+// server shows the window (a window manager may have moved it since Wine last knew).
+bool CloseButtonPoint(rwtest::XTestInput& input, HWND frame, int& x, int& y)
+{
+    RECT window = {};
+    int shownX = 0, shownY = 0, width = 0, height = 0;
+    if (!::GetWindowRect(frame, &window) || !input.ViewableRect(XWindowOf(frame), shownX, shownY, width, height))
+        return false;
+    const int depth = std::min(LONG(64), window.bottom - window.top);
+    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+    for (int dy = 0; dy < depth; dy += 2)
+        for (int dx = 1; dx <= 160 && dx < window.right - window.left; dx += 2)
+        {
+            const int px = window.right - dx, py = window.top + dy;
+            DWORD_PTR hit = 0;
+            if (!::SendMessageTimeoutW(frame, WM_NCHITTEST, 0, MAKELPARAM(px, py), SMTO_BLOCK, kLimitMs, &hit) ||
+                LRESULT(hit) != HTCLOSE)
+                continue;
+            left = std::min(left, px);
+            right = std::max(right, px);
+            top = std::min(top, py);
+            bottom = std::max(bottom, py);
+        }
+    if (right < 0)
+        return false;
+    x = shownX + (left + right) / 2 - window.left;
+    y = shownY + (top + bottom) / 2 - window.top;
+    return true;
+}
+
+// Whether the Unix process has ended: gone, or a zombie its parent (the script) has not yet waited
+// for. Read here, not by the script's own wait, which returns only once this program has ended too.
+bool ProcessEnded(long pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    FILE* file = fopen(path, "r");
+    if (!file)
+        return true;
+    char line[512] = {};
+    const bool read = fgets(line, sizeof line, file) != nullptr;
+    fclose(file);
+    const char* end = read ? strrchr(line, ')') : nullptr;
+    return !end || end[1] != ' ' || end[2] == 'Z' || end[2] == 'X';
+}
+
 std::vector<WCHAR> Wide(const char* text)
 {
     const int length = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
@@ -193,11 +243,12 @@ std::vector<WCHAR> DosFolder(const char* unixPath)
 
 int main(int argc, char** argv)
 {
-    if (argc != 6)
+    if (argc != 6 && argc != 7)
     {
-        fprintf(stderr, "usage: close-bench SOURCES-FOLDER NAMES OUTPUT-FOLDER TIMES-FILE SECONDS\n");
+        fprintf(stderr, "usage: close-bench SOURCES-FOLDER NAMES OUTPUT-FOLDER TIMES-FILE SECONDS [PID]\n");
         return 2;
     }
+    const long program = argc == 7 ? atol(argv[6]) : 0;
     const std::vector<WCHAR> folder = DosFolder(argv[1]);
     const std::vector<WCHAR> names = Wide(argv[2]);
     const std::vector<WCHAR> outputs = DosFolder(argv[3]);
@@ -208,6 +259,10 @@ int main(int argc, char** argv)
     const double seconds = atof(argv[5]);
     rwtest::XTestInput input;
     HWND frame = benchwindow::OpenBench(argv[4], &g_times, input, Fail);
+    // Found before the conversions load the machine: the window stays where it is.
+    int closeX = 0, closeY = 0;
+    if (!CloseButtonPoint(input, frame, closeX, closeY))
+        Fail("the window shows no X to click");
     Step("the window is up: Ctrl+F");
     Chord(input, rwtest::XTestInput::kControl, kKeyF);
     HWND dialog = nullptr, box = nullptr;
@@ -242,7 +297,7 @@ int main(int argc, char** argv)
         ::Sleep(DWORD(left * 1000));
 
     Note("close");
-    Chord(input, kAlt, kF4);
+    input.Click(closeX, closeY);
     HWND question = nullptr;
     if (!WaitFor([&] { return (question = FindTopWindow(frame)) != nullptr && ::GetDlgItem(question, IDYES); }))
         Fail("the close asked nothing");
@@ -255,6 +310,12 @@ int main(int argc, char** argv)
     if (!WaitFor([&] { return !::IsWindow(frame) || !input.ViewableRect(xFrame, x, y, width, height); }))
         Fail("the window stayed in sight");
     Note("gone");
+    if (program > 0)
+    {
+        if (!WaitFor([&] { return ProcessEnded(program); }))
+            Fail("the program's process never ended");
+        Note("ended");
+    }
     fclose(g_times);
     return 0;
 }

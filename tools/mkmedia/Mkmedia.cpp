@@ -79,6 +79,8 @@ const ClipSpec kClips[] = {
     {"long62s_aac51.mkv", "matroska", kStandard("libx264"), {"aac", 48000, 6}, 1, false, 62.0},
     {"long62s_aac51.mp4", "mp4", kStandard("libx264"), {"aac", 48000, 6}, 1, false, 62.0},
     {"long62s_hd_ac3.mkv", "matroska", {"libx264", 1280, 720, 25, 0}, {"ac3", 44100, 6}, 1, false, 62.0},
+    // As a phone or a site gives a minute of film: 640x360 with 5.1 AAC sound.
+    {"long62s_360p_aac51.mp4", "mp4", {"libx264", 640, 360, 25, 0}, {"aac", 48000, 6}, 1, false, 62.0},
     {"hd720.mp4", "mp4", {"libx264", 1280, 720, 25, 0}, kStereo("aac"), 1, false, 1.0},
     // Colour bars as cameras write them and tag none: an SD broadcast's BT.601 codes at 720x576 and
     // an HD camera's BT.709 codes at 1280x720.
