@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <cstdio>
 #include <ctime>
 
 namespace
@@ -20,6 +21,16 @@ CString& LogFolder()
 }
 
 std::atomic<HWND> g_engineLogWindow{nullptr};
+
+// The start of the close on the monotonic clock; zero while the close has not started.
+timespec g_closeStart = {};
+
+double SecondsSince(const timespec& start)
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec - start.tv_sec) + double(now.tv_nsec - start.tv_nsec) / 1e9;
+}
 
 const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -49,6 +60,32 @@ int WriteLogText(const CString& text)
         ::WriteFile(file.Get(), kByteOrderMark, sizeof kByteOrderMark, &written, nullptr);
     ::WriteFile(file.Get(), (LPCWSTR)line, DWORD(line.GetLength() * sizeof(WCHAR)), &written, nullptr);
     return line.GetLength();
+}
+
+void StartCloseClock()
+{
+    clock_gettime(CLOCK_MONOTONIC, &g_closeStart);
+}
+
+bool CloseClockStarted()
+{
+    return g_closeStart.tv_sec != 0 || g_closeStart.tv_nsec != 0;
+}
+
+int WriteCloseStep(LPCWSTR text)
+{
+    if (!CloseClockStarted())
+        return WriteLogText(text);
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct tm parts;
+    const time_t seconds = now.tv_sec;
+    if (!gmtime_r(&seconds, &parts))
+        return WriteLogText(text);
+    char stamp[64];
+    snprintf(stamp, sizeof stamp, "close %02d:%02d:%02d.%03ld +%.3f s: ", parts.tm_hour, parts.tm_min, parts.tm_sec,
+             long(now.tv_nsec / 1000000), SecondsSince(g_closeStart));
+    return WriteLogText(CString(stamp) + text);
 }
 
 CString FormatLogDate(INT64 time)

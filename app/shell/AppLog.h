@@ -22,6 +22,14 @@ template <typename... Args> int WriteLog(LPCWSTR format, const Args&... args)
     line.Format(format, args...);
     return WriteLogText(line);
 }
+// The close's clock: started (again) once the close is sure (the user's Yes, or the close itself when
+// nothing was asked); from then on each step of the close is a line with the moment it was reached on
+// the real-time clock and the seconds since the start, "close 09:04:41.123 +0.012 s: TEXT", so that
+// the log shows where a slow close spends its time. Before the start a step is written as it is.
+// UI thread only, as WriteLog.
+void StartCloseClock();
+bool CloseClockStarted();
+int WriteCloseStep(LPCWSTR text);
 // A 64-bit time as "%A, %B %d, %Y" in UTC with the C library's default (English) names; empty
 // when the time cannot be converted.
 CString FormatLogDate(INT64 time);

@@ -59,9 +59,10 @@ bool AnyConversionUnderway()
     return false;
 }
 
-// While the close's question is open, its Yes hides the frame at once, as the question handles it:
+// While the close's question is open, its Yes begins the close at once, as the question handles it:
 // the question's own end (its window hidden and destroyed, the frame activated again) took up to
-// half a second on a loaded machine before the close went on. A hook of the window thread's sent
+// half a second on a loaded machine before the close went on, and a conversion could finish
+// meanwhile, though the question said its file would be removed. A hook of the window thread's sent
 // messages, which a click and a key of the question's buttons arrive as.
 class YesHidesFrame
 {
@@ -90,7 +91,7 @@ class YesHidesFrame
             WCHAR name[8] = {};
             if (code == HC_ACTION && s_frame && sent->message == WM_COMMAND && LOWORD(sent->wParam) == IDYES &&
                 ::GetClassNameW(sent->hwnd, name, 8) && ::lstrcmpW(name, L"#32770") == 0)
-                s_frame->HideForClose();
+                s_frame->BeginClose();
         }
         catch (...)
         {
@@ -420,30 +421,52 @@ void CMainFrame::OnClose()
         if (AfxMessageBox(LangMgr::GetText(L"ask_close_converting"), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     }
+    BeginClose();
     CWinApp* app = AfxGetApp();
     const bool mainWindow = app && app->m_pMainWnd == this;
     CReelwrightApp* program = mainWindow ? App() : nullptr;
-    // From here the close goes ahead of other programs' work: the hide, the jobs' wind-down and
-    // the save took seconds beside busy ones.
-    if (program)
-        program->HurryEnd(true);
-    // Out of sight before anything is saved or stopped: that takes seconds on a loaded machine.
-    HideForClose();
     if (mainWindow && !app->SaveAllModified())
     {
         if (program)
             program->HurryEnd(false);
+        m_closeBegun = false;
         ShowWindow(SW_SHOW);
         return;
     }
-    // The conversions are asked to end now and wind down side by side while the rest is put away.
-    CVideoManager::BeginRemoveAll();
     StoreWindowState();
+    WriteCloseStep(L"the window's place is kept\n");
     // The program ends here once what outlives it is put away (the program's process ends without
     // taking its windows down one by one); where it goes on, the window is destroyed as usual.
     if (program)
         program->EndAfterClose();
     DestroyWindow();
+}
+
+void CMainFrame::BeginClose()
+{
+    if (m_closeBegun)
+        return;
+    m_closeBegun = true;
+    StartCloseClock();
+    WriteCloseStep(L"the close begins\n");
+    // The conversions first, before the hide's aftermath and the save: asked now, none of them goes
+    // on to finish a file the question said would be removed, and they wind down side by side
+    // while the rest is put away.
+    std::vector<int> ids;
+    for (const ConvertTask* task : g_tasks)
+        ids.push_back(task->m_id);
+    CVideoManager::AskJobsToStop(ids);
+    WriteCloseStep(L"the conversions are asked to end\n");
+    CWinApp* app = AfxGetApp();
+    // From here the close goes ahead of other programs' work where the account may raise it.
+    if (CReelwrightApp* program = app && app->m_pMainWnd == this ? App() : nullptr)
+        program->HurryEnd(true);
+    // Out of sight before anything is saved or waited for: that takes seconds on a loaded machine.
+    HideForClose();
+    WriteCloseStep(L"the window is hidden\n");
+    // Every task leaves the list; their jobs are waited for on a thread of their own.
+    CVideoManager::BeginRemoveAll();
+    WriteCloseStep(L"the tasks are removed\n");
 }
 
 void CMainFrame::HideForClose()

@@ -97,9 +97,12 @@ class CMainFrame : public CFrameWnd
     // cannot take keys): on the control that had it before the window went to the tray, else on
     // the task list. Without it an active window can ignore every key until clicked.
     void GiveFocusBack();
-    // Out of sight at once, with what the frame shows beside it (the log window, the tray icon): the
-    // close's first step.
+    // Out of sight at once, with what the frame shows beside it (the log window, the tray icon).
     void HideForClose();
+    // The close's first steps once it is sure (at the user's Yes, or when nothing was asked): its
+    // clock started, the conversions asked to end, and the window out of sight. Once per close.
+    void BeginClose();
+    bool m_closeBegun = false;
     // Puts the shown windows this one owns back above it when it is activated.
     void KeepOwnedWindowsAbove();
     // The control that had the focus when the window went to the tray.

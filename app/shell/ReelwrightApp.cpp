@@ -374,29 +374,29 @@ void CReelwrightApp::PutAway()
     if (m_putAway)
         return;
     m_putAway = true;
-    WriteLog(L"do ExitInstance!\n");
+    WriteCloseStep(L"do ExitInstance!\n");
     // The jobs wind down side by side while the rest is put away, and are waited for last.
     CVideoManager::BeginRemoveAll();
-    WriteLog(L"CVideoManager remove all!\n");
+    WriteCloseStep(L"CVideoManager remove all!\n");
     CVideoManager::DeleteTempFiles();
     g_engineLogSink = nullptr;
     SetEngineLogWindow(nullptr);
-    WriteLog(L"CVideoManager DeleteTempFiles!\n");
+    WriteCloseStep(L"CVideoManager DeleteTempFiles!\n");
     // A failed save is logged by save_config and shown: the user's changes are lost.
     if (!save_config())
         g_appMessage(LangMgr::GetText(L"err_save_settings"));
-    WriteLog(L"save_config!\n");
+    WriteCloseStep(L"save_config!\n");
     if (m_update.m_download)
     {
         m_update.StopDownload(true);
-        WriteLog(L"release download!\n");
+        WriteCloseStep(L"release download!\n");
     }
 }
 
 void CReelwrightApp::WaitForRemovals()
 {
     CVideoManager::WaitForRemovals();
-    WriteLog(L"CVideoManager removals ended!\n");
+    WriteCloseStep(L"CVideoManager removals ended!\n");
 }
 
 void CReelwrightApp::EndAfterClose()
@@ -414,6 +414,7 @@ void CReelwrightApp::EndAfterClose()
         WriteLog(L"occer exception!\n");
         return;
     }
+    WriteCloseStep(L"the process ends\n");
     // Nothing the user keeps is left to do: the windows, skins, profiles and threads go with the
     // process. Taking them down one by one, and Wine's own end of the process after that (every
     // library detached, then the C library's exit), took seconds on a loaded machine.

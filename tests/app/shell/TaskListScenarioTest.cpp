@@ -438,6 +438,18 @@ class TaskListScenario : public ::testing::Test
     }
     void AddThreeWithSubtitles(const std::string& name);
     void CloseStoppingTheJobs(const std::vector<int>& jobs);
+    // One short clip's task started, its job held before its first turn by the caller's hold: the
+    // job, null (with a failure) where it did not start.
+    CEncoder* StartOneHeld(const std::string& name)
+    {
+        Start(name, 1, 0);
+        Drop(Sources({{rwtest::kClipMp4, "first.mp4"}}));
+        EXPECT_EQ(m_list->m_list.GetItemCount(), 1);
+        Command(ID_ACTION_START);
+        ConvertTask* task = TaskOf(m_list, 0);
+        EXPECT_TRUE(task && task->m_state == kTaskRunning) << (task ? task->m_log : CString());
+        return task ? EngineFindJob(task->m_jobId) : nullptr;
+    }
     // Waits until no task is running or queued and the progress timer has stopped.
     bool WaitForTheEnd(const std::function<void()>& each = nullptr)
     {
@@ -1331,6 +1343,65 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
         const size_t found = log.find(line, at);
         EXPECT_NE(found, std::string::npos) << line;
         at = found == std::string::npos ? at : found;
+    }
+}
+
+// Yes ends every conversion the question found under way: its job is asked to end before the
+// close's other steps (the window's hide, the save), so that a job that could still finish in them,
+// as a loaded machine lets it, leaves no file, as the question said.
+TEST_F(TaskListScenario, ClosingEndsTheJobsBeforeItsOtherSteps)
+{
+    rwtest::TurnHold hold(0);
+    CEncoder* job = StartOneHeld("CloseJobsFirst");
+    ASSERT_NE(job, nullptr);
+    const std::string output = OutputOf(*TaskOf(m_list, 0));
+    m_shell->App()->m_settings.skincolor = 5;
+    ::DeleteFileW(WinPathOf(m_shell->Path("Reelwright.xml")));
+    // When the window is hidden, the held job is let go and given all the time it takes: one
+    // that was not asked to end by then converts to its end there.
+    static HWND closing;
+    static CEncoder* caught;
+    static int endedAtHide;
+    closing = m_shell->Frame()->m_hWnd;
+    caught = job;
+    endedAtHide = -1;
+    struct HideWatch
+    {
+        static LRESULT CALLBACK OnCall(int code, WPARAM wParam, LPARAM lParam)
+        {
+            const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+            if (code == HC_ACTION && sent->hwnd == closing && sent->message == WM_WINDOWPOSCHANGING &&
+                endedAtHide < 0 && (reinterpret_cast<const WINDOWPOS*>(sent->lParam)->flags & SWP_HIDEWINDOW))
+            {
+                g_transcodeTurnLimit = -1;
+                for (const DWORD began = ::GetTickCount();
+                     !caught->WorkerEnded() && ::GetTickCount() - began < kHangLimitMs;)
+                    ::Sleep(10);
+                endedAtHide = caught->WorkerEnded() ? 1 : 0;
+            }
+            return ::CallNextHookEx(nullptr, code, wParam, lParam);
+        }
+    };
+    HHOOK watch = ::SetWindowsHookExW(WH_CALLWNDPROC, HideWatch::OnCall, nullptr, ::GetCurrentThreadId());
+    ASSERT_TRUE(watch);
+    m_list = nullptr;
+    EXPECT_EQ(AnswerQuestion([&] { ::SendMessageW(closing, WM_CLOSE, 0, 0); }, IDYES), Text(L"ask_close_converting"));
+    ::UnhookWindowsHookEx(watch);
+    EXPECT_FALSE(::IsWindow(closing));
+    EXPECT_EQ(endedAtHide, 1);
+    EXPECT_EQ(m_shell->Stop(), 0);
+    EXPECT_FALSE(shelltest::Exists(output)) << "a job finished after Yes and kept its file";
+    EXPECT_TRUE(FilesIn(m_outputs).empty());
+    EXPECT_EQ(shelltest::ElementText(m_shell->Settings(), "skincolor"), "5");
+    // Each step of the close in the log, with its time.
+    const std::string log = m_shell->Log();
+    for (const char* step : {"the close begins\n", "the conversions are asked to end\n", "the window is hidden\n",
+                             "save_config!\n", "CVideoManager removals ended!\n"})
+    {
+        const size_t found = log.find(step);
+        ASSERT_NE(found, std::string::npos) << step;
+        const size_t line = log.rfind('\n', found);
+        EXPECT_EQ(log.compare(line == std::string::npos ? 0 : line + 1, 6, "close "), 0) << step;
     }
 }
 
