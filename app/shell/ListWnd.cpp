@@ -1159,10 +1159,20 @@ void CListWnd::OnTimer(UINT_PTR id)
         // A tick takes the jobs' ends; the next tasks start one by one, each in a turn of its own,
         // so that the window answers in between. While a question holds the starts, the ticks go
         // on and the first one after it gives the turns.
+        bool ended = false;
         if (id == kStartTimer)
             CVideoManager::StartDue();
         else
+        {
+            const int running = CVideoManager::CountRunning();
             CVideoManager::PollEnds();
+            ended = CVideoManager::CountRunning() < running;
+        }
+        // A job's end shows in the commands at once: behind an open question no idle moment of the
+        // window comes to disable its Pause and Stop.
+        if (ended)
+            if (CMainFrame* frame = MainFrameOf(this))
+                frame->ShowStateNow();
         if (CVideoManager::StartIsDue() && !CVideoManager::StartsHeld())
             SetTimer(kStartTimer, USER_TIMER_MINIMUM, nullptr);
         else

@@ -1405,6 +1405,39 @@ TEST_F(TaskListScenario, ClosingEndsTheJobsBeforeItsOtherSteps)
     }
 }
 
+// A job that ends while a question is open (the close's, answered No) leaves Pause and Stop dark
+// as soon as the tick takes its end: behind the question no idle moment of the window comes to.
+TEST_F(TaskListScenario, AnEndBehindAQuestionDarkensPauseAndStop)
+{
+    rwtest::TurnHold hold(0);
+    CEncoder* job = StartOneHeld("EndBehindQuestion");
+    ASSERT_NE(job, nullptr);
+    ConvertTask* task = TaskOf(m_list, 0);
+    CWnd* bar = m_shell->Frame()->GetPanel(kToolBarPanel);
+    ASSERT_NE(bar, nullptr);
+    auto enabled = [&](UINT command) { return ::IsWindowEnabled(::GetDlgItem(bar->m_hWnd, int(command))) != FALSE; };
+    m_shell->Pump();
+    ASSERT_TRUE(enabled(ID_ACTION_PAUSE) && enabled(ID_ACTION_STOP));
+    bool pauseLit = true, stopLit = true, ended = false;
+    HWND frame = m_shell->Frame()->m_hWnd;
+    EXPECT_EQ(AnswerQuestion([&] { ::SendMessageW(frame, WM_CLOSE, 0, 0); }, IDNO,
+                             [&] {
+                                 hold.Release();
+                                 for (const DWORD began = ::GetTickCount();
+                                      !job->WorkerEnded() && ::GetTickCount() - began < kHangLimitMs;)
+                                     ::Sleep(10);
+                                 ended = job->WorkerEnded();
+                                 m_list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
+                                 pauseLit = enabled(ID_ACTION_PAUSE);
+                                 stopLit = enabled(ID_ACTION_STOP);
+                             }),
+              Text(L"ask_close_converting"));
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(task->m_state, kTaskDone) << task->m_log;
+    EXPECT_FALSE(pauseLit);
+    EXPECT_FALSE(stopLit);
+}
+
 namespace
 {
 // Subtitles for every second of the turned clips, each line long enough to break on their narrow pictures.
