@@ -20,8 +20,6 @@
 #include <string.h>
 #include <time.h>
 
-#include <algorithm>
-#include <climits>
 #include <vector>
 
 namespace
@@ -173,33 +171,45 @@ void TypeIntoOpenDialog(rwtest::XTestInput& input, HWND dialog, HWND box, const 
     Chord(input, 0, kReturn);
 }
 
-// Where the window's X lies on the X screen, as the window's own hit test has it: the point in the
-// middle of the caption's close box, found along the top of the window, and placed by where the X
-// server shows the window (a window manager may have moved it since Wine last knew).
+// Where the window's X lies on the X screen, as the window's own hit test has it: a point of the
+// caption's close box found along the top right of the window in coarse steps, then the box's
+// middle from there, placed by where the X server shows the window (a window manager may have
+// moved it since Wine last knew). Each hit test is a round trip to the program's window thread,
+// which a loaded machine makes slow: a few hundred of them at most.
 bool CloseButtonPoint(rwtest::XTestInput& input, HWND frame, int& x, int& y)
 {
     RECT window = {};
     int shownX = 0, shownY = 0, width = 0, height = 0;
     if (!::GetWindowRect(frame, &window) || !input.ViewableRect(XWindowOf(frame), shownX, shownY, width, height))
         return false;
-    const int depth = std::min(LONG(64), window.bottom - window.top);
-    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
-    for (int dy = 0; dy < depth; dy += 2)
-        for (int dx = 1; dx <= 160 && dx < window.right - window.left; dx += 2)
-        {
-            const int px = window.right - dx, py = window.top + dy;
-            DWORD_PTR hit = 0;
-            if (!::SendMessageTimeoutW(frame, WM_NCHITTEST, 0, MAKELPARAM(px, py), SMTO_BLOCK, kLimitMs, &hit) ||
-                LRESULT(hit) != HTCLOSE)
-                continue;
-            left = std::min(left, px);
-            right = std::max(right, px);
-            top = std::min(top, py);
-            bottom = std::max(bottom, py);
-        }
-    if (right < 0)
+    auto isClose = [&](int px, int py) {
+        DWORD_PTR hit = 0;
+        return px >= window.left && px < window.right && py >= window.top && py < window.bottom &&
+               ::SendMessageTimeoutW(frame, WM_NCHITTEST, 0, MAKELPARAM(px, py), SMTO_BLOCK, kLimitMs, &hit) &&
+               LRESULT(hit) == HTCLOSE;
+    };
+    const int kStep = 4, kMostDepth = 64, kMostWidth = 160;
+    int px = -1, py = -1;
+    for (int dy = kStep / 2; dy < kMostDepth && px < 0; dy += kStep)
+        for (int dx = kStep / 2; dx < kMostWidth && px < 0; dx += kStep)
+            if (isClose(window.right - dx, window.top + dy))
+            {
+                px = window.right - dx;
+                py = window.top + dy;
+            }
+    if (px < 0)
         return false;
-    x = shownX + (left + right) / 2 - window.left;
+    int left = px, right = px, top = py, bottom = py;
+    while (isClose(left - 1, py))
+        --left;
+    while (isClose(right + 1, py))
+        ++right;
+    const int middle = (left + right) / 2;
+    while (isClose(middle, top - 1))
+        --top;
+    while (isClose(middle, bottom + 1))
+        ++bottom;
+    x = shownX + middle - window.left;
     y = shownY + (top + bottom) / 2 - window.top;
     return true;
 }
