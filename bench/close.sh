@@ -15,7 +15,7 @@
 # (its close steps with their times) is kept beside the times.
 # Usage: bench/close.sh [ROUNDS [LOOPS...]] (default 3 rounds beside 12 and 36 loops)
 # RW_CLOSE_PROGRAM names another program folder to copy than build/program (one built from another
-# tree, to set against this one).
+# tree, to set against this one); RW_NO_BUILD=1 takes the build as it is.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/tools/wineprefix.sh"
@@ -25,8 +25,9 @@ rw_fixed_layout "$0" "$@"
 # bench programs, the sources, this script and tools/wineprefix.sh.
 if [ -z "${RW_CLOSE_KIT:-}" ]; then
     build="${RW_BUILD_DIR:-$root/build}"
-    RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --quiet --target rw_program close-bench DesktopHold \
-        tools/mkmedia/mkmedia
+    # RW_NO_BUILD=1 takes the build as it is.
+    [ -n "${RW_NO_BUILD:-}" ] || RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --quiet --target rw_program \
+        close-bench DesktopHold tools/mkmedia/mkmedia
     media="$build/bench/close-media"
     clips=(long62s_hd_ac3.mkv long62s_360p_aac51.mp4 shown_turn90_640x360_30s.mp4)
     mkdir -p "$media"
