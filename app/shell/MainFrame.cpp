@@ -59,11 +59,12 @@ bool AnyConversionUnderway()
     return false;
 }
 
-// While the close's question is open, its Yes begins the close at once, as the question handles it:
-// the question's own end (its window hidden and destroyed, the frame activated again) took up to
-// half a second on a loaded machine before the close went on, and a conversion could finish
-// meanwhile, though the question said its file would be removed. A hook of the window thread's sent
-// messages, which a click and a key of the question's buttons arrive as.
+// While the close's question is open, its Yes carries the close out at once, as the question
+// handles it: the question's own end (its window hidden and destroyed, the frame activated again)
+// took up to 1.9 s beside 36 busy loops before the close went on, and a conversion could finish
+// meanwhile, though the question said its file would be removed. Where the program ends at the
+// close, it ends there; elsewhere the question ends as usual and the window is destroyed after it. A hook of the window
+// thread's sent messages, which a click and a key of the question's buttons arrive as.
 class YesHidesFrame
 {
   public:
@@ -91,7 +92,7 @@ class YesHidesFrame
             WCHAR name[8] = {};
             if (code == HC_ACTION && s_frame && sent->message == WM_COMMAND && LOWORD(sent->wParam) == IDYES &&
                 ::GetClassNameW(sent->hwnd, name, 8) && ::lstrcmpW(name, L"#32770") == 0)
-                s_frame->BeginClose();
+                s_frame->FinishClose();
         }
         catch (...)
         {
@@ -421,6 +422,14 @@ void CMainFrame::OnClose()
         if (AfxMessageBox(LangMgr::GetText(L"ask_close_converting"), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     }
+    if (FinishClose())
+        DestroyWindow();
+}
+
+bool CMainFrame::FinishClose()
+{
+    if (m_closeFinished)
+        return true;
     BeginClose();
     CWinApp* app = AfxGetApp();
     const bool mainWindow = app && app->m_pMainWnd == this;
@@ -431,15 +440,16 @@ void CMainFrame::OnClose()
             program->HurryEnd(false);
         m_closeBegun = false;
         ShowWindow(SW_SHOW);
-        return;
+        return false;
     }
     StoreWindowState();
     WriteCloseStep(L"the window's place is kept\n");
+    m_closeFinished = true;
     // The program ends here once what outlives it is put away (the program's process ends without
     // taking its windows down one by one); where it goes on, the window is destroyed as usual.
     if (program)
         program->EndAfterClose();
-    DestroyWindow();
+    return true;
 }
 
 void CMainFrame::BeginClose()

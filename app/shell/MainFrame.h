@@ -103,6 +103,11 @@ class CMainFrame : public CFrameWnd
     // clock started, the conversions asked to end, and the window out of sight. Once per close.
     void BeginClose();
     bool m_closeBegun = false;
+    // The close up to the window's destruction, once: begun, the settings saved, the conversions'
+    // ends waited for, and the program ended where it ends at the close. False where the close
+    // is taken back (the window is shown again).
+    bool FinishClose();
+    bool m_closeFinished = false;
     // Puts the shown windows this one owns back above it when it is activated.
     void KeepOwnedWindowsAbove();
     // The control that had the focus when the window went to the tray.
