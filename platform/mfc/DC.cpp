@@ -430,9 +430,36 @@ BOOL CDC::LineTo(int x, int y)
 
 void CDC::FillSolidRect(LPCRECT rect, COLORREF color)
 {
-    COLORREF previous = ::SetBkColor(m_hDC, color);
-    ::ExtTextOutW(m_hDC, 0, 0, ETO_OPAQUE, rect, nullptr, 0, nullptr);
-    ::SetBkColor(m_hDC, previous);
+    FillSolidRectAnyLayout(m_hDC, rect, color);
+}
+
+void PASCAL CDC::FillSolidRectAnyLayout(HDC dc, LPCRECT rect, COLORREF color)
+{
+    const COLORREF previous = ::SetBkColor(dc, color);
+    const DWORD layout = dc ? ::GetLayout(dc) : 0;
+    if (rect && layout != GDI_ERROR && (layout & LAYOUT_RTL))
+    {
+        const RECT shown = SamePixelsLeftToRight(dc, *rect);
+        ::SetLayout(dc, layout & ~LAYOUT_RTL);
+        ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &shown, nullptr, 0, nullptr);
+        ::SetLayout(dc, layout);
+    }
+    else
+        ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, rect, nullptr, 0, nullptr);
+    ::SetBkColor(dc, previous);
+}
+
+RECT PASCAL CDC::SamePixelsLeftToRight(HDC dc, const RECT& rect)
+{
+    POINT edges[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    ::LPtoDP(dc, edges, 2);
+    POINT pixels[2] = {{std::min(edges[0].x, edges[1].x) + 1, edges[0].y},
+                       {std::max(edges[0].x, edges[1].x) + 1, edges[1].y}};
+    const DWORD layout = ::GetLayout(dc);
+    ::SetLayout(dc, layout & ~LAYOUT_RTL);
+    ::DPtoLP(dc, pixels, 2);
+    ::SetLayout(dc, layout);
+    return RECT{pixels[0].x, pixels[0].y, pixels[1].x, pixels[1].y};
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
@@ -575,15 +602,8 @@ int PASCAL CDC::DrawTextAnyLayout(HDC dc, LPCWSTR text, int count, LPRECT rect, 
     const DWORD layout = dc ? ::GetLayout(dc) : 0;
     if (layout == GDI_ERROR || !(layout & LAYOUT_RTL) || !rect || (format & (DT_CALCRECT | DT_RTLREADING)))
         return ::DrawTextW(dc, text, count, rect, format);
-    // A right-to-left DC shows the pixel of column x at (mirror width - 1 - x): the rectangle's
-    // pixels are those between the mirror images of its edges, one column on.
-    POINT edges[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
-    ::LPtoDP(dc, edges, 2);
-    POINT pixels[2] = {{std::min(edges[0].x, edges[1].x) + 1, edges[0].y},
-                       {std::max(edges[0].x, edges[1].x) + 1, edges[1].y}};
+    RECT shown = SamePixelsLeftToRight(dc, *rect);
     ::SetLayout(dc, layout & ~LAYOUT_RTL);
-    ::DPtoLP(dc, pixels, 2);
-    RECT shown = {pixels[0].x, pixels[0].y, pixels[1].x, pixels[1].y};
     // The start of a right-to-left line is its right side: left and right alignment swap.
     UINT shownFormat = format;
     if (!(format & DT_CENTER))

@@ -482,6 +482,16 @@ class CDC : public CObject
     // pixels, aligned to the side the right-to-left layout shows as its start; DT_RTLREADING and
     // DT_CALCRECT calls are passed on as they are.
     static int PASCAL DrawTextAnyLayout(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
+    // Fills the rectangle with one colour, without a brush, in a DC of either layout. In a
+    // right-to-left DC Wine puts an opaque text rectangle (and a gradient) one column short of its
+    // pixels: the column at the rectangle's start was left as it was (a black or stale line at the
+    // right edge of every mirrored window filled this way). Such a fill is made with the DC left to
+    // right for the moment, over the rectangle of the same pixels.
+    static void PASCAL FillSolidRectAnyLayout(HDC dc, LPCRECT rect, COLORREF color);
+    // The rectangle whose pixels a right-to-left DC shows for `rect` (a point at x shows at mirror
+    // width - 1 - x, a rectangle between the mirror images of its edges, one column on), in the
+    // DC's coordinates once it is laid out left to right: draw into it with the layout taken off.
+    static RECT PASCAL SamePixelsLeftToRight(HDC dc, const RECT& rect);
     int DrawText(LPCWSTR text, LPRECT rect, UINT format)
     {
         return DrawText(text, -1, rect, format);

@@ -30,9 +30,7 @@ void DestroyDrawHelpers(void*)
 // Fills a rectangle with one colour without a brush.
 void FillSolid(HDC dc, const RECT& rect, COLORREF color)
 {
-    COLORREF old = ::SetBkColor(dc, color);
-    ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-    ::SetBkColor(dc, old);
+    CDC::FillSolidRectAnyLayout(dc, &rect, color);
 }
 
 int ClampChannel(double v)
@@ -101,6 +99,23 @@ void CWVPDrawHelpers::FillGradient(CDC* dc, LPCRECT rect, COLORREF from, COLORRE
 }
 
 void CWVPDrawHelpers::FillGradientNative(CDC* dc, LPCRECT rect, COLORREF from, COLORREF to, BOOL horizontal)
+{
+    // A right-to-left DC puts the gradient one column short of its pixels, as it does an opaque
+    // text rectangle: it is drawn with the DC left to right for the moment, over the same pixels,
+    // a horizontal one from its other end.
+    const DWORD layout = ::GetLayout(dc->m_hDC);
+    if (layout != GDI_ERROR && (layout & LAYOUT_RTL))
+    {
+        const RECT shown = CDC::SamePixelsLeftToRight(dc->m_hDC, *rect);
+        ::SetLayout(dc->m_hDC, layout & ~LAYOUT_RTL);
+        FillGradientNativeAsLaidOut(dc, &shown, horizontal ? to : from, horizontal ? from : to, horizontal);
+        ::SetLayout(dc->m_hDC, layout);
+        return;
+    }
+    FillGradientNativeAsLaidOut(dc, rect, from, to, horizontal);
+}
+
+void CWVPDrawHelpers::FillGradientNativeAsLaidOut(CDC* dc, LPCRECT rect, COLORREF from, COLORREF to, BOOL horizontal)
 {
     TRIVERTEX vertices[2];
     vertices[0].x = rect->left;

@@ -24,6 +24,7 @@ class CWVPDrawHelpers
     virtual ~CWVPDrawHelpers() = default;
 
     void FillGradient(CDC* dc, LPCRECT rect, COLORREF from, COLORREF to, BOOL horizontal);
+    // GradientFill over the rectangle's pixels, in a DC of either layout.
     void FillGradientNative(CDC* dc, LPCRECT rect, COLORREF from, COLORREF to, BOOL horizontal);
     void FillGradientBands(CDC* dc, LPCRECT rect, COLORREF from, COLORREF to, BOOL horizontal);
     void FillGradientClipped(CDC* dc, LPCRECT rect, COLORREF from, COLORREF to, BOOL horizontal, LPCRECT clip);
@@ -31,6 +32,11 @@ class CWVPDrawHelpers
                             LPCRECT clip = nullptr);
     BOOL CallGradientFill(HDC dc, PTRIVERTEX vertices, ULONG count, PVOID mesh, ULONG meshCount, ULONG mode);
 
+  private:
+    // GradientFill with the rectangle as the DC's layout takes it.
+    void FillGradientNativeAsLaidOut(CDC* dc, LPCRECT rect, COLORREF from, COLORREF to, BOOL horizontal);
+
+  public:
     static COLORREF InterpolateColor(COLORREF a, COLORREF b, double weight);
     static DWORD ColorToHLS(COLORREF color);
     static COLORREF HLSToColor(DWORD hls);

@@ -19,9 +19,7 @@ CWVPMarkupDependencyProperty* CWVPMarkupLinearGradientBrush::s_pEndPointProperty
 
 void MarkupFillOpaque(HDC dc, const RECT& rect, COLORREF color)
 {
-    COLORREF previous = ::SetBkColor(dc, color);
-    ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, L"", 0, nullptr);
-    ::SetBkColor(dc, previous);
+    CDC::FillSolidRectAnyLayout(dc, &rect, color);
 }
 
 // ---- Brush ----------------------------------------------------------------------------------

@@ -15,9 +15,7 @@ const int kDefaultIconSize = 32;
 
 BOOL WVPSkinFillSolidRect(HDC hDC, const RECT& rc, COLORREF clr)
 {
-    COLORREF old = ::SetBkColor(hDC, clr);
-    ::ExtTextOutW(hDC, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
-    ::SetBkColor(hDC, old);
+    CDC::FillSolidRectAnyLayout(hDC, &rc, clr);
     return TRUE;
 }
 
