@@ -20,6 +20,21 @@ inline void SendKey(UINT vk)
     ::SendInput(2, input, sizeof(INPUT));
 }
 
+// A key pressed and released while a modifier (Shift, Ctrl, Alt) is held.
+inline void SendChord(UINT modifier, UINT vk)
+{
+    INPUT input[4] = {};
+    const UINT keys[4] = {modifier, vk, vk, modifier};
+    for (int i = 0; i < 4; ++i)
+    {
+        input[i].type = INPUT_KEYBOARD;
+        input[i].ki.wVk = WORD(keys[i]);
+        input[i].ki.wScan = WORD(::MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+        input[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+    }
+    ::SendInput(4, input, sizeof(INPUT));
+}
+
 // The pointer moved to the screen point, with the button flags given (0 for a plain move).
 inline void SendMouse(DWORD flags, POINT at)
 {

@@ -130,8 +130,14 @@ void CWVPMenuBar::HookFrameWindows()
 BOOL CWVPMenuBar::OnKeyMenu()
 {
     CWVPMouseManager* mouse = WVPMouseManagerNA();
-    if (!IsBarShown(this) || (mouse && mouse->IsLocked()) || (::GetKeyState(VK_SHIFT) < 0) || IsCustomizeMode())
+    if (!IsBarShown(this) || (mouse && mouse->IsLocked()) || IsCustomizeMode())
         return FALSE;
+    // Shift+F10 asks for the context menu; the window system hands on the menu key at F10's release
+    // all the same. Left to it, the frame's window menu took the keyboard in a loop of its own
+    // (the next keys went there, and the next F10 only ended it): the key is taken, and the bar
+    // stays as it is.
+    if (::GetKeyState(VK_SHIFT) < 0)
+        return TRUE;
     if (!OnFrameAccel(VK_MENU) && m_pCommandBars)
         m_pCommandBars->SetKeyboardFocus(this, 0);
     return TRUE;
