@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "uilib/foundation/ScriptText.h"
+#include "uilib/foundation/TipPlacement.h"
 
 namespace
 {
@@ -87,18 +88,22 @@ bool FitText(HWND tip, TipState& state, WINDOWPOS* pos)
                          DWORD(::GetWindowLongW(tip, GWL_EXSTYLE)));
     pos->cx = window.right - window.left;
     pos->cy = window.bottom - window.top;
-    // Kept on the screen the control placed it on.
+    // Placed as the library's own tips are, on the work area of the screen the control placed it on:
+    // whole where it fits, cut only to the work area.
     if (!(pos->flags & SWP_NOMOVE))
     {
         MONITORINFO monitor = {};
         monitor.cbSize = sizeof monitor;
         const POINT at = {pos->x, pos->y};
+        POINT cursor = at;
+        ::GetCursorPos(&cursor);
         if (::GetMonitorInfoW(::MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &monitor))
         {
-            if (pos->x + pos->cx > monitor.rcWork.right)
-                pos->x = std::max(int(monitor.rcWork.left), int(monitor.rcWork.right) - pos->cx);
-            if (pos->y + pos->cy > monitor.rcWork.bottom)
-                pos->y = std::max(int(monitor.rcWork.top), int(monitor.rcWork.bottom) - pos->cy);
+            const CRect placed = CWVPTipPlacement::Place(CRect(CPoint(pos->x, pos->y), CSize(pos->cx, pos->cy)), cursor,
+                                                         CRect(monitor.rcWork));
+            pos->x = placed.left;
+            pos->y = placed.top;
+            pos->cy = placed.Height();
         }
     }
     return true;

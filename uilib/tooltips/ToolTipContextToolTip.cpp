@@ -9,6 +9,7 @@
 #include "uilib/foundation/ImageManagerIcon.h"
 #include "uilib/foundation/MonitorHelper.h"
 #include "uilib/foundation/OSVersionInfo.h"
+#include "uilib/foundation/TipPlacement.h"
 #include "uilib/foundation/ResourceManager.h"
 #include "uilib/themes/CutCornerRegion.h"
 #include "uilib/themes/Office2007Image.h"
@@ -25,9 +26,6 @@ const int kDefaultInitialDelay = 500;
 const int kDefaultReshow = 200;
 // The height of a cursor whose bitmaps cannot be read.
 const int kFallbackCursorHeight = 21;
-// Room kept between the tip and the work area's right and bottom edges, and above the cursor.
-const int kWorkAreaGap = 4;
-const int kAboveCursorGap = 3;
 // The frame and inner border around the content, on each side.
 const int kBorder = 3;
 const int kBorders = 2 * kBorder;
@@ -341,16 +339,8 @@ void CWVPToolTipContextToolTip::ShowTip(const TOOLITEM* request)
             ::ClientToScreen(tool.hwnd, &origin);
             rect = CRect(origin, size);
         }
-        CRect work = WVPMonitorHelper().GetWorkAreaAtPoint(cursor);
-        if (rect.right > work.right - kWorkAreaGap)
-            rect.OffsetRect(work.right - kWorkAreaGap - rect.right, 0);
-        if (rect.left < work.left)
-            rect.OffsetRect(work.left - rect.left, 0);
-        if (rect.bottom > work.bottom - kWorkAreaGap)
-            rect.OffsetRect(0, cursor.y - kAboveCursorGap - rect.bottom);
-        // A tip taller than the room there is cut to the work area.
-        rect.top = std::max(rect.top, work.top);
-        rect.bottom = std::min(rect.bottom, work.bottom);
+        // Whole where it fits (below, above, else beside the pointer); cut only to the work area.
+        rect = CWVPTipPlacement::Place(rect, cursor, WVPMonitorHelper().GetWorkAreaAtPoint(cursor));
         ::SetWindowPos(m_hWnd, HWND_TOP, rect.left, rect.top, rect.Width(), rect.Height(),
                        SWP_NOOWNERZORDER | SWP_NOACTIVATE);
         // The window's text is the tip's text, for accessibility and for anyone who reads it back.

@@ -268,6 +268,14 @@ class RecordingContext : public CWVPToolTipContext
     }
 };
 
+// The desktop's work area.
+RECT WorkArea()
+{
+    RECT area;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
 class ToolTipContextTest : public ::testing::Test
 {
   protected:
@@ -367,12 +375,17 @@ class ToolTipContextTest : public ::testing::Test
     // elsewhere is undone by moving back.
     bool Hover(POINT at, const std::string& text)
     {
+        return HoverUntil(at, [&] { return TipShows(text); });
+    }
+    // The same, until the tip shows as the condition asks.
+    bool HoverUntil(POINT at, const std::function<bool()>& shows)
+    {
         DWORD start = ::GetTickCount();
         while (::GetTickCount() - start < kWaitLimit)
         {
             if (!(CursorAt(at) && host.lastMove.x == at.x && host.lastMove.y == at.y) && !MoveTo(at))
                 return false;
-            if (PumpUntil([&] { return TipShows(text) || !CursorAt(at); }, 2000) && TipShows(text) && CursorAt(at))
+            if (PumpUntil([&] { return shows() || !CursorAt(at); }, 2000) && shows() && CursorAt(at))
                 return true;
         }
         return false;
@@ -836,11 +849,7 @@ TEST_F(ToolTipContextTest, TheOwnTipIsPlacedBelowThePointerOrTheAnchor)
     host.tools[1].text = tall;
     ASSERT_TRUE(MoveTo(Outside()));
     ASSERT_TRUE(WaitNoTip());
-    const RECT work = [] {
-        RECT area;
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-        return area;
-    }();
+    const RECT work = WorkArea();
     // The host moves down until its first tool's middle is just above the work area's bottom.
     RECT hostRect;
     ::GetWindowRect(host.GetSafeHwnd(), &hostRect);
@@ -1047,3 +1056,79 @@ TEST(ToolTipContextFonts, NormalAndBoldStatusFonts)
 }
 
 } // namespace
+
+// A tip taller than the room below the pointer goes where it shows whole: above the pointer when
+// it fits there, else beside the pointer and moved up as far as it must (a tip 760 px tall ran off
+// a 1,024 px screen, one 877 px tall was moved above the pointer and cut to the 297 px there).
+// Only a tip taller than the work area is cut, to the work area. The same for the common control's
+// tip and the library's own windows (whose placement the markup tip shares), rich text among them.
+TEST_F(ToolTipContextTest, ATallTipShowsWholeWhereItFitsAndIsCutOnlyToTheWorkArea)
+{
+    const RECT work = WorkArea();
+    RECT hostRect;
+    ::GetWindowRect(host.GetSafeHwnd(), &hostRect);
+    const int toolOffset = ToolPoint(1).y - hostRect.top;
+    // Puts the second tool's middle at the height and waits for its tip, whose text holds the key:
+    // the tip's rectangle (empty when it did not show).
+    CString shown;
+    auto tipAt = [&](int y, const CString& text, const std::string& key) {
+        RECT rc = {};
+        shown = text;
+        host.tools[1].text = shown;
+        if (!MoveTo(Outside()) || !WaitNoTip())
+            return rc;
+        ::SetWindowPos(host.GetSafeHwnd(), nullptr, 100, y - toolOffset, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        Pump();
+        const POINT at = ToolPoint(1);
+        if (!HoverUntil(at,
+                        [&] { return Tip() && ::IsWindowVisible(Tip()) && TipText().find(key) != std::string::npos; }))
+            return rc;
+        ::GetWindowRect(Tip(), &rc);
+        return rc;
+    };
+    auto lines = [](int count, const wchar_t* key) {
+        CString text = key;
+        for (int i = 0; i < count; ++i)
+        {
+            CString line;
+            line.Format(L" \x6F22\x5B57 line %d\r\n", i);
+            text += line;
+        }
+        return text;
+    };
+    const int styles[] = {CWVPToolTipContext::StyleStandard, CWVPToolTipContext::StyleOwnRaised,
+                          CWVPToolTipContext::StyleRichEdit, CWVPToolTipContext::StyleLuna,
+                          CWVPToolTipContext::StyleOffice2007};
+    const int high = work.top + 60, middle = work.top + 300;
+    for (int style : styles)
+    {
+        SCOPED_TRACE(style);
+        context.SetStyle(style);
+        // The height of a line, from a tip of ten lines shown where it fits below the pointer.
+        const RECT ten = tipAt(high, lines(10, L"ten"), "ten");
+        ASSERT_GT(ten.bottom - ten.top, 40) << "no tip of ten lines: '" << TipText() << "'";
+        const int lineHeight = std::max(1, int(ten.bottom - ten.top - 8) / 10);
+        // A tip of some 85 % of the work area's height: too tall for the room below the pointer and
+        // for the room above it.
+        const int count = (work.bottom - work.top) * 85 / 100 / lineHeight;
+        const CString tall = lines(count, L"tall");
+        const RECT whole = tipAt(high, tall, "tall");
+        const int height = whole.bottom - whole.top;
+        ASSERT_GT(height, work.bottom - middle) << "the tip fits below the pointer after all";
+        ASSERT_LT(height, work.bottom - work.top - 8) << "the tip does not fit the work area";
+        const RECT placed = tipAt(middle, tall, "tall");
+        const POINT at = ToolPoint(1);
+        EXPECT_EQ(height, placed.bottom - placed.top) << "the tip is cut";
+        EXPECT_GE(placed.top, work.top);
+        EXPECT_LE(placed.bottom, work.bottom);
+        EXPECT_GE(placed.left, work.left);
+        EXPECT_LE(placed.right, work.right);
+        EXPECT_FALSE(::PtInRect(&placed, at)) << "the tip covers the pointer";
+        // More lines than the work area holds: cut to it, wrapped at the tip's width.
+        const RECT cut = tipAt(middle, lines(count * 3, L"huge"), "huge");
+        EXPECT_GT(cut.bottom - cut.top, height) << "no tip";
+        EXPECT_GE(cut.top, work.top);
+        EXPECT_LE(cut.bottom, work.bottom);
+        EXPECT_LE(cut.right - cut.left, context.GetMaxTipWidth() + 16);
+    }
+}
