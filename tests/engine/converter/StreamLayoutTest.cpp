@@ -1865,19 +1865,21 @@ TEST(StreamLayout, SizeSplitCopiesCountTheSoundTheirPartsWillHold)
     }
 }
 
-// A size limit too small for the pictures and their rate is refused in words: where the encoders
-// keep bit rates, before the job starts and before anything is written (full-HD pictures at 4000
+// A size limit too small for the pictures and their rate is refused in words before anything is
+// written: where the encoders keep bit rates, before the job starts (full-HD pictures at 4000
 // kbit/s fill what a limit of 400000 bytes leaves a part in a fifth of a second); where the
-// pictures keep a quality, once the first part shows it, the part before left whole. Going on, each
-// part held a picture or two, every one a key picture: the parts of the 250 KB clip grew to 1.4 MB,
-// the first of them 1.1 MB where 400000 bytes were allowed. What is written stays within the limit
-// and is never more than the source.
+// pictures keep a quality, once the first part's pictures show it, that part not put in place (a
+// later part failed, the parts before it kept), also where every picture is a key picture (MPEG-4
+// made 10 parts of 5 key pictures each, 1.46 MB of the 247 KB clip). Going on, each part held a
+// picture or two, every one a key picture: the parts of the 250 KB clip grew to 1.4 MB, the first
+// of them 1.1 MB where 400000 bytes were allowed.
 TEST(StreamLayout, SizeLimitsTooSmallForTheirPicturesAreRefusedInWords)
 {
     rwtest::LogRecorder recorder;
     const LayoutJob table[] = {
         {"hdr_hlg_1080.mp4", "small_for_rate.mp4", "-vcodec libx264 -b 4000 -acodec aac -ab 128 -fs 400000"},
         {"hdr_hlg_1080.mp4", "small_for_quality.mp4", "-vcodec libx264 -crf 12 -acodec aac -ab 128 -fs 400000"},
+        {"hdr_hlg_1080.mp4", "small_all_keys.mp4", "-vcodec mpeg4 -qscale 2 -g 1 -acodec aac -ab 128 -fs 400000"},
     };
     const struct
     {
@@ -1887,7 +1889,8 @@ TEST(StreamLayout, SizeLimitsTooSmallForTheirPicturesAreRefusedInWords)
         {"Invalid value '400000' for option 'fs': parts of 1920x1080 pictures at 25 a second and 4000 kbit/s, with "
          "128 kbit/s of sound, must be at least 565200 bytes to hold half a second each\n",
          true},
-        {"The size limit of 400000 bytes is too small for these pictures: the part holds ", false},
+        {"Invalid value '400000' for option 'fs': parts of 1920x1080 pictures at 25 a second, which take ", true},
+        {"Invalid value '400000' for option 'fs': parts of 1920x1080 pictures at 25 a second, which take ", true},
     };
     const int64_t source = ReadLayout(rwtest::Media("hdr_hlg_1080.mp4")).bytes;
     std::vector<std::string> logs;
