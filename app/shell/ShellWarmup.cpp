@@ -17,13 +17,13 @@ void TakeItem(LPCITEMIDLIST item, UINT more = 0)
 }
 
 // The items a folder of the shell holds (folders only, as the dialog's list of places takes them).
-void TakeFoldersOf(IShellFolder* folder)
+void TakeFoldersOf(IShellFolder* folder, const volatile LONG& stop)
 {
     IEnumIDList* items = nullptr;
     if (!folder || folder->EnumObjects(nullptr, SHCONTF_FOLDERS, &items) != S_OK || !items)
         return;
     LPITEMIDLIST item = nullptr;
-    while (items->Next(1, &item, nullptr) == S_OK)
+    while (!stop && items->Next(1, &item, nullptr) == S_OK)
     {
         SHFILEINFOW info = {};
         // A child's own item is relative to its folder; the shell takes it whole from the desktop.
@@ -76,10 +76,10 @@ bool CShellWarmup::IsDone() const
     return !m_shared || ::WaitForSingleObject(m_shared->done, 0) == WAIT_OBJECT_0;
 }
 
-void CShellWarmup::WaitAnswering(HWND owner)
+bool CShellWarmup::WaitAnswering(HWND owner)
 {
     if (IsDone())
-        return;
+        return true;
     // The shared part stays alive while this waits, should the owner's messages end the warm-up's
     // owner meanwhile.
     std::shared_ptr<Shared> shared = m_shared;
@@ -88,8 +88,21 @@ void CShellWarmup::WaitAnswering(HWND owner)
         ::EnableWindow(owner, FALSE);
     bool quit = false;
     int quitCode = 0;
-    while (!quit && ::MsgWaitForMultipleObjects(1, &shared->done, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+    const DWORD start = ::GetTickCount();
+    for (;;)
     {
+        // The work's end is looked at first, each turn: Wine's wait reports the display's events
+        // before the handle, and a window that keeps getting events (the X focus handed back and
+        // forth around the disabled owner on a display without a window manager) kept it
+        // reporting input, with the work long over.
+        if (::WaitForSingleObject(shared->done, 0) == WAIT_OBJECT_0)
+            break;
+        const DWORD waited = ::GetTickCount() - start;
+        if (waited >= kWaitLimitMs)
+            break;
+        const DWORD woke = ::MsgWaitForMultipleObjects(1, &shared->done, FALSE, kWaitLimitMs - waited, QS_ALLINPUT);
+        if (woke != WAIT_OBJECT_0 + 1)
+            break;
         MSG message;
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         {
@@ -102,12 +115,19 @@ void CShellWarmup::WaitAnswering(HWND owner)
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
+        if (quit)
+            break;
     }
     if (disable && ::IsWindow(owner))
         ::EnableWindow(owner, TRUE);
     // The quit belongs to the message loop that called this.
     if (quit)
         ::PostQuitMessage(quitCode);
+    const bool done = ::WaitForSingleObject(shared->done, 0) == WAIT_OBJECT_0;
+    // Past the limit the dialog makes the rest itself: the work ends after the item it is at.
+    if (!done)
+        ::InterlockedExchange(&shared->stop, 1);
+    return done;
 }
 
 DWORD WINAPI CShellWarmup::WarmOnThread(void* param)
@@ -117,7 +137,7 @@ DWORD WINAPI CShellWarmup::WarmOnThread(void* param)
     try
     {
         if (shared.work)
-            shared.work(shared.folder);
+            shared.work(shared.folder, shared.stop);
     }
     catch (...)
     {
@@ -126,7 +146,7 @@ DWORD WINAPI CShellWarmup::WarmOnThread(void* param)
     return 0;
 }
 
-void CShellWarmup::WarmShell(const CString& folder)
+void CShellWarmup::WarmShell(const CString& folder, const volatile LONG& stop)
 {
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     // The places the dialog lists at its side and in its list of places: the desktop, the
@@ -136,24 +156,24 @@ void CShellWarmup::WarmShell(const CString& folder)
     for (int place : kPlaces)
     {
         LPITEMIDLIST item = nullptr;
-        if (SUCCEEDED(::SHGetSpecialFolderLocation(nullptr, place, &item)) && item)
+        if (!stop && SUCCEEDED(::SHGetSpecialFolderLocation(nullptr, place, &item)) && item)
             TakeItem(item);
         ::ILFree(item);
     }
     IShellFolder* desktop = nullptr;
-    if (SUCCEEDED(::SHGetDesktopFolder(&desktop)) && desktop)
+    if (!stop && SUCCEEDED(::SHGetDesktopFolder(&desktop)) && desktop)
     {
-        TakeFoldersOf(desktop);
+        TakeFoldersOf(desktop, stop);
         desktop->Release();
     }
     // The folder the dialog opens at and each folder above it, as its list of places shows them;
     // the folder it is at shows open there.
-    if (!folder.IsEmpty())
+    if (!folder.IsEmpty() && !stop)
     {
         LPITEMIDLIST item = ::ILCreateFromPathW(folder);
         if (item)
             TakeItem(item, SHGFI_OPENICON);
-        for (LPITEMIDLIST at = item; at && at->mkid.cb; ::ILRemoveLastID(at))
+        for (LPITEMIDLIST at = item; at && at->mkid.cb && !stop; ::ILRemoveLastID(at))
             TakeItem(at);
         ::ILFree(item);
     }

@@ -15,9 +15,11 @@ class CShellWarmup
 {
   public:
     // The work, on the thread: the shell's icons and names of the places and drives, and of the
-    // folder a dialog opens at and the folders above it.
-    typedef void (*Work)(const CString& folder);
+    // folder a dialog opens at and the folders above it. It ends early once `stop` is non-zero.
+    typedef void (*Work)(const CString& folder, const volatile LONG& stop);
     static Work s_work;
+    // The longest wait of a dialog for the work: past it the dialog opens and makes the rest.
+    static const DWORD kWaitLimitMs = 10000;
 
     CShellWarmup() = default;
     // Forgets the work under way: its thread ends by itself.
@@ -30,12 +32,14 @@ class CShellWarmup
     bool Start(const CString& folder);
     // True once the work is over, or when none was started.
     bool IsDone() const;
-    // Returns once the work is over, the calling thread taking its messages meanwhile, with the
-    // owner (may be null) disabled as a modal dialog's owner is: it repaints, but takes no input.
-    void WaitAnswering(HWND owner);
+    // Returns once the work is over or kWaitLimitMs passed, the calling thread taking its messages
+    // meanwhile, with the owner (may be null) disabled as a modal dialog's owner is: it repaints,
+    // but takes no input. True when the work ended; else it is asked to end after the item it is
+    // at, and the dialog makes the rest.
+    bool WaitAnswering(HWND owner);
 
     // The work itself (the default of s_work).
-    static void WarmShell(const CString& folder);
+    static void WarmShell(const CString& folder, const volatile LONG& stop);
 
   private:
     struct Shared
@@ -43,6 +47,7 @@ class CShellWarmup
         CString folder;
         Work work = nullptr;
         HANDLE done = nullptr;
+        volatile LONG stop = 0;
         ~Shared();
     };
     static DWORD WINAPI WarmOnThread(void* param);

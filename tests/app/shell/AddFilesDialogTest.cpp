@@ -13,6 +13,7 @@
 #include "resources/resource.h"
 
 #include <commctrl.h>
+#include <functional>
 #include <shlobj.h>
 
 using shelltest::ShellHarness;
@@ -63,7 +64,9 @@ TEST(AddFilesDialog, OpensWithEveryIconMadeAtTheStart)
     ShellHarness shell("AddFilesIcons");
     shelltest::WriteFile(shell.Path("Reelwright.xml"), AddFilesEmptyFolderSettings(shell));
     ASSERT_TRUE(shell.Start());
-    shell.App()->m_shellWarmup.WaitAnswering(nullptr);
+    // The work is waited for however long it takes: a dialog waits for it only up to a limit.
+    while (!shell.App()->m_shellWarmup.IsDone())
+        ::Sleep(50);
     const int made = AddFilesShellIcons();
     // Beyond the ones the image lists start with: the places, the drives, the folders.
     EXPECT_GT(made, 3);
@@ -78,7 +81,7 @@ TEST(AddFilesDialog, OpensWithEveryIconMadeAtTheStart)
 // timer's turn comes) and disabled, as a modal dialog's owner is, and opens the dialog once it is
 // over.
 HANDLE g_addFilesRelease = nullptr;
-void AddFilesHeldWork(const CString&)
+void AddFilesHeldWork(const CString&, const volatile LONG&)
 {
     ::WaitForSingleObject(g_addFilesRelease, INFINITE);
 }
@@ -129,6 +132,80 @@ TEST(AddFilesDialog, WaitsForTheShellWithTheWindowAnswering)
     EXPECT_FALSE(g_addFilesTurn.dialogOpen);
     EXPECT_TRUE(dialogSeen);
     EXPECT_TRUE(shell.Frame()->IsWindowEnabled());
+    shell.Stop();
+    CShellWarmup::s_work = real;
+    ::CloseHandle(g_addFilesRelease);
+}
+// The shell's work that never ends (a shell call that waits for good): Add Files, by its tool
+// button and by Ctrl+F, still opens its dialog once the wait's limit has passed, with the window
+// enabled again, and the work is asked to end. The prefix has shown the dialog by now. The wait
+// once had no limit, and the window stayed disabled with no dialog for good.
+LONG g_addFilesAskedToStop = 0;
+void AddFilesEndlessWork(const CString&, const volatile LONG& stop)
+{
+    while (!stop)
+        ::WaitForSingleObject(g_addFilesRelease, 20);
+    ::InterlockedExchange(&g_addFilesAskedToStop, 1);
+    ::WaitForSingleObject(g_addFilesRelease, INFINITE);
+}
+
+TEST(AddFilesDialog, OpensPastAShellWorkThatNeverEnds)
+{
+    g_addFilesRelease = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const CShellWarmup::Work real = CShellWarmup::s_work;
+    CShellWarmup::s_work = AddFilesEndlessWork;
+    ShellHarness shell("AddFilesEndless");
+    shelltest::WriteFile(shell.Path("Reelwright.xml"), AddFilesEmptyFolderSettings(shell));
+    ASSERT_TRUE(shell.Start());
+    ASSERT_FALSE(shell.App()->m_shellWarmup.IsDone());
+    CMainFrame* frame = shell.Frame();
+    CDialog* tools = frame->GetPanel(kToolBarPanel);
+    ASSERT_NE(nullptr, tools);
+    CWnd* button = tools->GetDlgItem(ID_FILE_ADDFILE);
+    ASSERT_NE(nullptr, button);
+    CWnd* list = frame->GetPanel(kTaskListPanel);
+    ASSERT_NE(nullptr, list);
+    CWnd* control = list->GetWindow(GW_CHILD);
+    ASSERT_NE(nullptr, control);
+    struct Road
+    {
+        const char* name;
+        std::function<void()> ask;
+    };
+    const Road roads[] = {
+        {"the tool button", [&] { button->SendMessage(BM_CLICK); }},
+        {"Ctrl+F",
+         [&] {
+             BYTE keys[256] = {};
+             keys[VK_CONTROL] = 0x80;
+             ::SetKeyboardState(keys);
+             control->PostMessage(WM_KEYDOWN, 'F', 1);
+             shell.Pump(1);
+             keys[VK_CONTROL] = 0;
+             ::SetKeyboardState(keys);
+         }},
+    };
+    for (const Road& road : roads)
+    {
+        bool dialogSeen = false, frameEnabled = false;
+        rwtest::RunModalScript(
+            [&] {
+                road.ask();
+                return IDCANCEL;
+            },
+            {[](HWND) {},
+             [&](HWND dialog) {
+                 dialogSeen = ::GetDlgItem(dialog, IDOK) != nullptr;
+                 ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+             }});
+        frameEnabled = frame->IsWindowEnabled() != FALSE;
+        EXPECT_TRUE(dialogSeen) << road.name;
+        EXPECT_TRUE(frameEnabled) << road.name;
+    }
+    EXPECT_EQ(1, g_addFilesAskedToStop);
+    ::SetEvent(g_addFilesRelease);
+    while (!shell.App()->m_shellWarmup.IsDone())
+        ::Sleep(20);
     shell.Stop();
     CShellWarmup::s_work = real;
     ::CloseHandle(g_addFilesRelease);
