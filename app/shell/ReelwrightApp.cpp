@@ -178,8 +178,6 @@ BOOL CReelwrightApp::InitInstance()
         WriteLog(L"do_some_init failed!\n");
         return FALSE;
     }
-    // Beside the window's making: Add Files' dialog then finds the shell's icons made.
-    m_shellWarmup.Start(CListWnd::AddStartFolder(this, m_settings.addfiles_path));
     if (!create_main_frame())
     {
         WriteLog(L"create_main_frame failed!\n");
@@ -198,6 +196,19 @@ BOOL CReelwrightApp::InitInstance()
     SetEngineLogWindow(m_pMainWnd->GetSafeHwnd());
     g_engineLogSink = EngineLogCallback;
     return TRUE;
+}
+
+BOOL CReelwrightApp::OnIdle(LONG count)
+{
+    const BOOL more = CWinApp::OnIdle(count);
+    // After the first turn of idle updates: the window is shown, painted and its commands set. Add
+    // Files' dialog then finds the shell's icons made.
+    if (count >= 1 && !m_shellWarmupBegun && m_pMainWnd && ::IsWindowVisible(m_pMainWnd->GetSafeHwnd()))
+    {
+        m_shellWarmupBegun = true;
+        m_shellWarmup.Start(CListWnd::AddStartFolder(this, m_settings.addfiles_path));
+    }
+    return more;
 }
 
 bool CReelwrightApp::do_some_init()

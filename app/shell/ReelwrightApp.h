@@ -31,6 +31,9 @@ class CReelwrightApp : public CWinApp
     // The shutdown: PutAway, then the profiles and the skin freed, the removed jobs waited for, the
     // single-instance mutex released.
     int ExitInstance() override;
+    // The loop's idle time: once the main window is shown and the loop first rests, the shell's
+    // warm-up for the file dialogs starts.
+    BOOL OnIdle(LONG count) override;
     // What of the shutdown outlives the program: every task's job asked to end and removed, the
     // thumbnails deleted, the settings saved, a download stopped. Runs once.
     void PutAway();
@@ -67,8 +70,11 @@ class CReelwrightApp : public CWinApp
     AppSettings m_settings;
     HANDLE m_mutex;
     UpdateManager m_update;
-    // The shell's first use, made at the start on a thread of its own for the file dialogs.
+    // The shell's first use, made on a thread of its own for the file dialogs once the main window
+    // is shown and the loop rests (its few thousand requests to the Wine server then do not delay
+    // the window's making).
     CShellWarmup m_shellWarmup;
+    bool m_shellWarmupBegun = false;
     CategoryArray m_categories;
     ConvertSetting m_currentProfile;
     CString m_iniPath;
