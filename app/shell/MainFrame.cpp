@@ -820,7 +820,12 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
     case kTrayRightUp: {
         POINT at = {};
         ::GetCursorPos(&at);
+        // The menu takes the keys only while this window's thread is the foreground one: the
+        // click left the notification area's own window in front, and the keys went there. The
+        // message posted after lets a menu closed by a click elsewhere end at once.
+        ::SetForegroundWindow(m_hWnd);
         ShowPopupMenu(m_hWnd, IDR_TRAYMENU, at.x, at.y);
+        PostMessage(WM_NULL);
         break;
     }
     default:
