@@ -675,6 +675,12 @@ bool WriteUtf16(const std::string& path, const std::string& text)
     return fclose(f) == 0;
 }
 
+// The text of an inactive caption: the skin's text colour, a fifth of the way to the caption's.
+Rgb InactiveCaptionText(const Palette& p)
+{
+    return Mix(p.text, p.inactive, 0.2);
+}
+
 std::string Colour(Rgb c)
 {
     char text[32];
@@ -734,7 +740,7 @@ std::string SysMetrics(const Palette& p)
         Mix(p.border, p.faceDark, 0.4), // BtnShadow
         p.grayText,                     // GrayText
         p.text,                         // BtnText
-        {236, 240, 244},                // InactiveCaptionText
+        InactiveCaptionText(p),         // InactiveCaptionText
         p.faceLight,                    // BtnHighlight
         Mix(p.border, p.text, 0.4),     // DkShadow3d
         Mix(p.face, p.faceDark, 0.3),   // Light3d
@@ -802,8 +808,11 @@ std::string BorderFills(const Palette& p)
     s += "\n[Edit.EditText(Focused)]\nBorderColor = " + Colour(p.accent) + "\n";
     s += "\n[Edit.EditText(Disabled)]\nFillColor = " + Colour(p.face) + "\nTextColor = " + Colour(p.grayText) + "\n";
     s += "\n[Edit.EditText(ReadOnly)]\nFillColor = " + Colour(Mix(p.window, p.face, 0.5)) + "\n";
+    // An inactive caption's text is dark on its light gradient (a contrast of at least 4.5 to 1 over
+    // the whole caption): a near-white text there read at 1.1 to 2.1 to 1.
     for (const char* caption : {"Window.Caption", "Window.MinCaption", "Window.MaxCaption"})
-        s += std::string("\n[") + caption + "(Inactive)]\nTextColor = 236 240 244\nTextShadowType = None\n";
+        s += std::string("\n[") + caption + "(Inactive)]\nTextColor = " + Colour(InactiveCaptionText(p)) +
+             "\nTextShadowType = None\n";
     s += "\n[Trackbar.Tics]\nBgType = BorderFill\nFillColor = " + Colour(p.border) + "\n";
     s += "\n[Trackbar.TicsVert]\nBgType = BorderFill\nFillColor = " + Colour(p.border) + "\n";
     s += "\n[Tooltip]\nBgType = BorderFill\nBorderColor = " + border +

@@ -8,6 +8,8 @@
 #include "uilib/skin/SkinManagerValidator.h"
 #include "uilib/skin/SkinSchemaNames.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,47 @@ TEST_P(ShippedSkinsTest, CaptionsStretchBetweenTheirCornersAndLeaveTheCornersOut
     DibCanvas inactive(300, frame.cy, kBackground);
     ASSERT_TRUE(window->DrawThemeBackground(inactive.dc(), 1, 2, &rcWide));
     EXPECT_NE(wide.Rgb(150, frame.cy / 2), inactive.Rgb(150, frame.cy / 2));
+}
+
+// WCAG's contrast ratio of two colours (1 to 21).
+double ContrastRatio(COLORREF a, COLORREF b)
+{
+    auto luminance = [](COLORREF c) {
+        auto channel = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// An inactive caption's text reads against every pixel of its caption, top to bottom, for every
+// caption part (a near-white text on the light inactive gradient read at 1.1 to 1).
+TEST_P(ShippedSkinsTest, InactiveCaptionTextReadsOnItsCaption)
+{
+    const int kInactive = 2;
+    const int kCaptionParts[] = {1, 3, 5};
+    CWVPSkinManagerClass* window = manager.GetSkinClass(L"WINDOW");
+    ASSERT_NE(nullptr, window);
+    for (int part : kCaptionParts)
+    {
+        const COLORREF text = window->GetThemeColor(part, kInactive, kSkinPropTextColor, CLR_INVALID);
+        ASSERT_NE(CLR_INVALID, text) << "part " << part;
+        SIZE frame = {};
+        ASSERT_TRUE(window->GetThemePartSize(part, kInactive, nullptr, CWVPSkinManagerClass::kSizeTrue, frame));
+        DibCanvas caption(300, frame.cy, kBackground);
+        RECT rc = {0, 0, 300, frame.cy};
+        ASSERT_TRUE(window->DrawThemeBackground(caption.dc(), part, kInactive, &rc));
+        double least = 21;
+        for (int y = 1; y < frame.cy - 1; ++y)
+        {
+            const DWORD pixel = caption.Rgb(150, y);
+            least = std::min(least, ContrastRatio(text, RGB(pixel >> 16, (pixel >> 8) & 0xFF, pixel & 0xFF)));
+        }
+        EXPECT_GE(least, 4.5) << "part " << part << ", text " << std::hex << text;
+    }
 }
 
 // Draws a small window of every kind of part into build/skins/preview-<skin>.bmp, so that people
