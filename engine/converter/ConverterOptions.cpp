@@ -1267,7 +1267,7 @@ void ResetOptionDefaults()
     g_state.audioChannels = kDefaultAudioChannels;
     g_state.framePixelFormat = AV_PIX_FMT_NONE;
     g_state.audioSampleFormat = AV_SAMPLE_FMT_NONE;
-    g_state.padColor[0] = 16;
+    g_state.padColor[0] = 0; // black, in BT.601 full-range codes as -padcolor gives them
     g_state.padColor[1] = 128;
     g_state.padColor[2] = 128;
     for (int& limit : g_state.maxFrames)
@@ -2681,7 +2681,7 @@ void InitRealMediaSettings(RealMediaSettings* settings)
     settings->sampleRate = kDefaultAudioSampleRate;
     settings->channels = kDefaultAudioChannels;
     settings->bitsPerSample = 16;
-    settings->padColor[0] = 16;
+    settings->padColor[0] = 0;
     settings->padColor[1] = 128;
     settings->padColor[2] = 128;
 }

@@ -37,6 +37,7 @@
 
 extern "C"
 {
+#include <libavutil/csp.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/intreadwrite.h>
 #include <libavutil/opt.h>
@@ -106,6 +107,26 @@ bool DeinterlacePicture(AVFrame* picture)
     return true;
 }
 } // namespace
+
+// The codes of the pad colour, given as BT.601 full-range Y, U, V (as -padcolor writes an RGB
+// colour), in the output's matrix and range: black is 16 in a limited-range output and 0 in a
+// full-range one, and a colour keeps its look in BT.709's codes.
+static void PadCodes(const int color[3], const OutputStreamRecord* ost, int codes[3])
+{
+    const double y = color[0] / 255.0, pb = (color[1] - 128) / 255.0, pr = (color[2] - 128) / 255.0;
+    double rgb[3] = {y + 1.402 * pr, 0, y + 1.772 * pb};
+    rgb[1] = (y - 0.299 * rgb[0] - 0.114 * rgb[2]) / 0.587;
+    for (double& c : rgb)
+        c = std::min(1.0, std::max(0.0, c));
+    const AVLumaCoefficients* luma = av_csp_luma_coeffs_from_avcsp(ost->targetMatrix);
+    const double kr = luma ? av_q2d(luma->cr) : 0.299, kb = luma ? av_q2d(luma->cb) : 0.114;
+    const double outY = kr * rgb[0] + (1 - kr - kb) * rgb[1] + kb * rgb[2];
+    const double outPb = (rgb[2] - outY) / (2 * (1 - kb)), outPr = (rgb[0] - outY) / (2 * (1 - kr));
+    const double lumaScale = ost->targetFull ? 255 : 219, chromaScale = ost->targetFull ? 255 : 224;
+    codes[0] = static_cast<int>(lrint((ost->targetFull ? 0 : 16) + lumaScale * outY));
+    codes[1] = std::min(255, static_cast<int>(lrint(128 + chromaScale * outPb)));
+    codes[2] = std::min(255, static_cast<int>(lrint(128 + chromaScale * outPr)));
+}
 
 // Fills a whole picture with the pad colour (Y, U, V); pictures that are not YUV become black.
 static void FillPadColor(AVFrame* picture, const int color[3])
@@ -187,7 +208,11 @@ void AllocateTargetPicture(TranscodeRun* run, OutputStreamRecord* ost)
         TranscodeFail(run, "Cannot allocate temp picture, check pix fmt\n");
     // The pad bands keep this colour: only the inner rectangle is scaled into from now on.
     if (HasPadBands(ost))
-        FillPadColor(ost->picture, run->context->padColor);
+    {
+        int codes[3];
+        PadCodes(run->context->padColor, ost, codes);
+        FillPadColor(ost->picture, codes);
+    }
 }
 
 // The scaler and target picture of an output stream for a source of this size and format, made
@@ -631,7 +656,11 @@ static AVFrame* ConvertPicture(TranscodeRun* run, OutputStreamRecord* ost, Input
         TranscodeFail(run, "Cannot scale the picture\n");
     // The scaler writes its rows in whole blocks of pixels, past the picture into the right band.
     if (ost->padRight)
-        FillPadColumns(ost->picture, run->context->padColor, enc->width - ost->padRight, enc->width);
+    {
+        int codes[3];
+        PadCodes(run->context->padColor, ost, codes);
+        FillPadColumns(ost->picture, codes, enc->width - ost->padRight, enc->width);
+    }
     return ost->picture;
 }
 

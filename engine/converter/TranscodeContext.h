@@ -84,7 +84,7 @@ struct TranscodeContext
     int metaDataMapCount;
 
     int padTop, padBottom, padLeft, padRight;
-    int padColor[3]; // Y, U, V
+    int padColor[3]; // Y, U, V in BT.601 full-range codes; the bands take them in the output's matrix and range
     int cropTop, cropBottom, cropLeft, cropRight;
     int frameLimits[4]; // video, audio, data, subtitle
     int sameQuality;

@@ -22,7 +22,7 @@ struct RealMediaSettings
     int channels;
     int bitsPerSample;
     int padTop, padBottom, padLeft, padRight;
-    int padColor[3];  // Y, U, V
+    int padColor[3];  // Y, U, V in BT.601 full-range codes
     int shapeInBands; // a change of the source's shown shape is fitted into the frame with bands
     int deinterlace;
     int pass;

@@ -811,43 +811,55 @@ TEST(TranscodeLoopTest, StreamCopySegmentsKeepEveryPacketOnce)
 TEST(TranscodeLoopTest, PaddingLetterboxesThePicture)
 {
     std::string dir = rwtest::ScratchDir("transcode-pad");
+    // The bands' codes are the pad colour in the output's matrix and range: BT.601 at SD, BT.709 at
+    // HD, limited range unless the output's stream is full range (a JPEG's).
     struct Case
     {
+        const char* source;
         const char* args;
-        int y, u, v; // pad colour
+        int width, height, band; // the output's size and each band's rows
+        int y, u, v;             // pad colour
     } cases[] = {
-        {"-s 320x180 -padtop 30 -padbottom 30", 16, 128, 128},
-        {"-s 320x180 -padtop 30 -padbottom 30 -padcolor 0000FF", 29, 255, 107},
+        {rwtest::kHd720, "-s 320x180 -padtop 30 -padbottom 30 -vcodec mpeg4 -qscale 1", 320, 240, 30, 16, 128, 128},
+        {rwtest::kHd720, "-s 320x180 -padtop 30 -padbottom 30 -padcolor 0000FF -vcodec mpeg4 -qscale 1", 320, 240, 30,
+         41, 240, 110},
+        {rwtest::kHd720, "-s 1280x540 -padtop 90 -padbottom 90 -padcolor 0000FF -vcodec mpeg4 -qscale 1", 1280, 720, 90,
+         32, 240, 118},
+        // A PNG's full range is kept in x264's stream, which says so: its black is 0.
+        {"colour_png_640x480.mov", "-s 320x180 -padtop 30 -padbottom 30 -vcodec libx264 -crf 1 -preset ultrafast", 320,
+         240, 30, 0, 128, 128},
     };
     for (const Case& c : cases)
     {
         std::string output = dir + "/out.avi";
-        std::string args = std::string(c.args) + " -an -vcodec mpeg4 -qscale 1";
-        ASSERT_EQ(RunJob(rwtest::Media(rwtest::kHd720), output, args).state, kEncoderDone) << c.args;
+        std::string args = std::string(c.args) + " -an";
+        ASSERT_EQ(RunJob(rwtest::Media(c.source), output, args).state, kEncoderDone) << c.args;
         MediaSummary summary = Summarize(output);
         const StreamSummary* video = summary.Find(AVMEDIA_TYPE_VIDEO);
         ASSERT_NE(video, nullptr);
-        EXPECT_EQ(video->width, 320);
-        EXPECT_EQ(video->height, 240);
+        EXPECT_EQ(video->width, c.width);
+        EXPECT_EQ(video->height, c.height);
         AVFrame* picture = summary.firstPicture.get();
         ASSERT_NE(picture, nullptr);
-        ASSERT_EQ(picture->format, AV_PIX_FMT_YUV420P);
+        ASSERT_TRUE(picture->format == AV_PIX_FMT_YUV420P || picture->format == AV_PIX_FMT_YUVJ420P) << c.args;
         auto close = [](int value, int expected) { return std::abs(value - expected) <= 3; };
-        int padLumaRows[] = {0, 10, 26, 214, 229, 239};
+        const int padLumaRows[] = {0,           c.band / 3, c.band - 4, c.height - c.band + 4, c.height - c.band / 3,
+                                   c.height - 1};
         for (int row : padLumaRows)
-            for (int x = 0; x < 320; x += 29)
+            for (int x = 0; x < c.width; x += c.width / 11)
                 EXPECT_PRED2(close, picture->data[0][row * picture->linesize[0] + x], c.y) << c.args << " row " << row;
-        for (int row : {0, 12, 108, 119})
-            for (int x = 0; x < 160; x += 23)
+        const int padChromaRows[] = {0, c.band / 4, c.height / 2 - c.band / 4, c.height / 2 - 1};
+        for (int row : padChromaRows)
+            for (int x = 0; x < c.width / 2; x += c.width / 14)
             {
                 EXPECT_PRED2(close, picture->data[1][row * picture->linesize[1] + x], c.u) << c.args << " row " << row;
                 EXPECT_PRED2(close, picture->data[2][row * picture->linesize[2] + x], c.v) << c.args << " row " << row;
             }
         // The picture itself fills the rows between the bands: the colour bars are not all pad colour.
         int differing = 0;
-        for (int x = 0; x < 320; ++x)
-            differing += !close(picture->data[0][100 * picture->linesize[0] + x], c.y);
-        EXPECT_GT(differing, 160) << c.args;
+        for (int x = 0; x < c.width; ++x)
+            differing += !close(picture->data[0][c.height / 2 * picture->linesize[0] + x], c.y);
+        EXPECT_GT(differing, c.width / 2) << c.args;
     }
 }
 
