@@ -540,6 +540,9 @@ BOOL CWVPCommandBarManager::LoadBarState(CWVPPropExchange* pPX)
                 }
                 const CRect rc = FitIntoWorkArea(item.rcWindow.left, item.rcWindow.top, size, work);
                 pBar->MoveWindow(&rc, TRUE);
+                // A bar that floated already has its controls elsewhere now: drawn again whole (a
+                // window made narrower asks for no paint, a taller one only for its new strip).
+                pBar->Redraw();
                 pBar->GetDockContext()->m_ptFloating = rc.TopLeft();
             }
             pBar->SetVisible(item.visible);

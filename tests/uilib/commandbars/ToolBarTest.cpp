@@ -1248,6 +1248,49 @@ TEST(ToolBarTest, AFloatingBarKeepsItsShapeThroughSaveAndLoad)
     }
 }
 
+// A state loaded while the bars already float, each a user sized now in its own shape again: each
+// comes back in its saved shape and is drawn again whole. A window made narrower asks for no paint
+// of its own, and its controls moved: left alone, it showed the controls where the other shape had
+// them, cut at its new edge, until something else painted it.
+TEST(ToolBarTest, AFloatingBarLoadedInAnotherShapeIsDrawnAgainWhole)
+{
+    FloatingBarsFrame host;
+    host.Float();
+    const ArchiveBytes bytes = SaveLayout(host);
+    for (size_t i = 0; i < host.bars.size(); ++i)
+    {
+        if (!host.widths[i])
+            continue;
+        host.bars[i]->m_nMRUFloatWidth = 0;
+        CRect rc;
+        host.bars[i]->GetWindowRect(&rc);
+        host.bars[i]->MoveWindow(CRect(rc.TopLeft(), host.bars[i]->CalcFloatingLayout()));
+    }
+    host.Layout();
+    for (CWVPToolBar* bar : host.bars)
+        ::UpdateWindow(bar->m_hWnd);
+    BOOL loaded = FALSE;
+    ASSERT_EQ(-1, LoadLayout(host, bytes, &loaded));
+    ASSERT_TRUE(loaded);
+    for (size_t i = 0; i < host.bars.size(); ++i)
+    {
+        if (!host.widths[i])
+            continue;
+        SCOPED_TRACE(CStringA(host.bars[i]->GetTitle()).GetString());
+        CRect client;
+        host.bars[i]->GetClientRect(&client);
+        HRGN update = ::CreateRectRgn(0, 0, 0, 0);
+        ::GetUpdateRgn(host.bars[i]->m_hWnd, update, FALSE);
+        HRGN whole = ::CreateRectRgnIndirect(&client);
+        HRGN left = ::CreateRectRgn(0, 0, 0, 0);
+        // Nothing of the client is left out of the paint to come.
+        EXPECT_EQ(NULLREGION, ::CombineRgn(left, whole, update, RGN_DIFF));
+        ::DeleteObject(left);
+        ::DeleteObject(whole);
+        ::DeleteObject(update);
+    }
+}
+
 namespace
 {
 // Counts the moves and resizes of the given windows (WM_WINDOWPOSCHANGED) on this thread while it
