@@ -24,6 +24,7 @@
 #include "engine/converter/TranscodeRun.h"
 #include "engine/media/PictureColour.h"
 #include "engine/media/ShownPicture.h"
+#include "engine/media/SoundMix.h"
 #include "engine/MediaOpen.h"
 
 #include <windows.h>
@@ -451,6 +452,7 @@ int OpenEncoders(TranscodeRun* run, SetupError* error)
         av_dict_copy(&options, ost->setup->privateOptions, 0);
         if (strcmp(codec->name, "libx264") == 0)
             EncoderMemory::BoundX264(ost->encoder, &options, automaticThreads);
+        media::KeepEncodedPeaks(codec, &options);
         int result = EngineOpenCodec(ost->encoder, codec, &options);
         av_dict_free(&options);
         if (result < 0)

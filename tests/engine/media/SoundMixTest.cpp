@@ -41,13 +41,16 @@ struct Target
     int channels;
 };
 
-// Float sound (WAV of floats, the exact mix; MP3, Vorbis, AC-3, AAC in stereo) and 16-bit (MP2).
-// Mono AAC is left out: its encoder alone takes a mono tone at 0.81 to 1.25 in places.
+// Float sound (WAV of floats, the exact mix; MP3, Vorbis, AC-3, AAC) and 16-bit (MP2). The AAC
+// encoder's default coder took the mono mix, itself within 0.82, to 1.25 read back (1.48 at
+// 64 kbit/s).
 const Target kTargets[] = {
     {"float WAV mono", "-vn 1 -acodec pcm_f32le -ac 1", "wav", 1},
     {"float WAV stereo", "-vn 1 -acodec pcm_f32le -ac 2", "wav", 2},
     {"MP3 mono", "-vn 1 -acodec libmp3lame -ac 1", "mp3", 1},
     {"MP3 stereo", "-vn 1 -acodec libmp3lame -ac 2", "mp3", 2},
+    {"AAC mono", "-vn 1 -acodec aac -ac 1", "mp4", 1},
+    {"AAC mono at 64 kbit", "-vn 1 -acodec aac -ac 1 -ab 64", "mp4", 1},
     {"AAC stereo", "-vn 1 -acodec aac -ac 2", "mp4", 2},
     {"Vorbis stereo", "-vn 1 -acodec libvorbis -ac 2", "ogg", 2},
     {"AC-3 stereo", "-vn 1 -acodec ac3 -ac 2", "ac3", 2},
