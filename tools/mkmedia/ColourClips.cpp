@@ -143,29 +143,13 @@ bool WriteColourClip(const ColourClip& clip, const std::string& path, std::strin
         return false;
     }
     st->time_base = enc->time_base;
+    CodecContext sound;
     AVStream* soundStream = nullptr;
-    bool soundFailed = false;
-    CodecContext sound = AddToneTrack(out.get(), &soundStream, &soundFailed);
-    if (soundFailed)
-    {
-        error = "cannot add the sound stream";
+    if (!StartClipFile(out.get(), path, &sound, &soundStream, error))
         return false;
-    }
-    if (avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(out.get(), nullptr) < 0)
-    {
-        error = "cannot write the header";
-        return false;
-    }
-    Frame frame(av_frame_alloc());
+    Frame frame = NewPicture(enc.get(), enc->color_range);
     Packet packet(av_packet_alloc());
-    frame->format = enc->pix_fmt;
-    frame->width = clip.width;
-    frame->height = clip.height;
-    frame->colorspace = enc->colorspace;
-    frame->color_primaries = enc->color_primaries;
-    frame->color_trc = enc->color_trc;
-    frame->color_range = enc->color_range;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
+    if (!frame)
     {
         error = "cannot allocate a picture";
         return false;
@@ -180,17 +164,6 @@ bool WriteColourClip(const ColourClip& clip, const std::string& path, std::strin
             return false;
         }
     }
-    if (sound && !WriteToneTrack(sound.get(), out.get(), soundStream, packet.get(), kPictures, kRate))
-    {
-        error = "cannot encode the sound";
-        return false;
-    }
-    if (avcodec_send_frame(enc.get(), nullptr) < 0 || !DrainInto(enc.get(), out.get(), st, packet.get()) ||
-        av_write_trailer(out.get()) < 0)
-    {
-        error = "cannot finish the clip";
-        return false;
-    }
-    return true;
+    return EndClipFile(enc.get(), st, sound.get(), soundStream, out.get(), packet.get(), kPictures, kRate, error);
 }
 } // namespace mkmedia

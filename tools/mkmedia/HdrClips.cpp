@@ -260,29 +260,13 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
     }
     st->time_base = enc->time_base;
     // The phone's sound: the generator's tone in stereo AAC.
+    CodecContext sound;
     AVStream* soundStream = nullptr;
-    bool soundFailed = false;
-    CodecContext sound = AddToneTrack(out.get(), &soundStream, &soundFailed);
-    if (soundFailed)
-    {
-        error = "cannot add the sound stream";
+    if (!StartClipFile(out.get(), path, &sound, &soundStream, error))
         return false;
-    }
-    if (avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(out.get(), nullptr) < 0)
-    {
-        error = "cannot write the header";
-        return false;
-    }
-    Frame frame(av_frame_alloc());
+    Frame frame = NewPicture(enc.get(), AVCOL_RANGE_MPEG);
     Packet packet(av_packet_alloc());
-    frame->format = enc->pix_fmt;
-    frame->width = clip.width;
-    frame->height = clip.height;
-    frame->color_primaries = enc->color_primaries;
-    frame->color_trc = enc->color_trc;
-    frame->colorspace = enc->colorspace;
-    frame->color_range = AVCOL_RANGE_MPEG;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
+    if (!frame)
     {
         error = "cannot allocate a picture";
         return false;
@@ -307,17 +291,6 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
             return false;
         }
     }
-    if (sound && !WriteToneTrack(sound.get(), out.get(), soundStream, packet.get(), clip.pictures, kRate))
-    {
-        error = "cannot encode the sound";
-        return false;
-    }
-    if (avcodec_send_frame(enc.get(), nullptr) < 0 || !DrainInto(enc.get(), out.get(), st, packet.get()) ||
-        av_write_trailer(out.get()) < 0)
-    {
-        error = "cannot end the file";
-        return false;
-    }
-    return true;
+    return EndClipFile(enc.get(), st, sound.get(), soundStream, out.get(), packet.get(), clip.pictures, kRate, error);
 }
 } // namespace mkmedia

@@ -81,4 +81,55 @@ bool WriteToneTrack(AVCodecContext* sound, AVFormatContext* out, AVStream* st, A
     }
     return avcodec_send_frame(sound, nullptr) >= 0 && DrainInto(sound, out, st, packet);
 }
+
+bool StartClipFile(AVFormatContext* out, const std::string& path, CodecContext* sound, AVStream** soundStream,
+                   std::string& error)
+{
+    bool soundFailed = false;
+    *sound = AddToneTrack(out, soundStream, &soundFailed);
+    if (soundFailed)
+    {
+        error = "cannot add the sound stream";
+        return false;
+    }
+    if (avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(out, nullptr) < 0)
+    {
+        error = "cannot write the header";
+        return false;
+    }
+    return true;
+}
+
+Frame NewPicture(const AVCodecContext* enc, AVColorRange range)
+{
+    Frame frame(av_frame_alloc());
+    if (!frame)
+        return frame;
+    frame->format = enc->pix_fmt;
+    frame->width = enc->width;
+    frame->height = enc->height;
+    frame->colorspace = enc->colorspace;
+    frame->color_primaries = enc->color_primaries;
+    frame->color_trc = enc->color_trc;
+    frame->color_range = range;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        frame.reset();
+    return frame;
+}
+
+bool EndClipFile(AVCodecContext* enc, AVStream* st, AVCodecContext* sound, AVStream* soundStream, AVFormatContext* out,
+                 AVPacket* packet, int pictures, int rate, std::string& error)
+{
+    if (sound && !WriteToneTrack(sound, out, soundStream, packet, pictures, rate))
+    {
+        error = "cannot encode the sound";
+        return false;
+    }
+    if (avcodec_send_frame(enc, nullptr) < 0 || !DrainInto(enc, out, st, packet) || av_write_trailer(out) < 0)
+    {
+        error = "cannot finish the clip";
+        return false;
+    }
+    return true;
+}
 } // namespace mkmedia

@@ -1,12 +1,13 @@
 // What the clip writers that encode their own pictures share: owners of the FFmpeg objects, the
-// drain of an encoder into the muxer, and a phone's sound beside the pictures (the generator's tone
-// in stereo AAC). Used by the HDR and the colour clips.
+// drain of an encoder into the muxer, a phone's sound beside the pictures (the generator's tone in
+// stereo AAC), and the start and end of such a clip's file. Used by the HDR and the colour clips.
 #pragma once
 
 #include "AvFree.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 extern "C"
 {
@@ -44,4 +45,18 @@ CodecContext AddToneTrack(AVFormatContext* out, AVStream** stream, bool* failed)
 // interleaves it with the pictures).
 bool WriteToneTrack(AVCodecContext* sound, AVFormatContext* out, AVStream* st, AVPacket* packet, int pictures,
                     int rate);
+
+// Adds the tone track (`sound` stays null where there is no AAC encoder) and writes the header of
+// the file at `path`; false, with `error` set, where either fails.
+bool StartClipFile(AVFormatContext* out, const std::string& path, CodecContext* sound, AVStream** soundStream,
+                   std::string& error);
+
+// A picture of the encoder's size and pixel format, tagged with its colours and with `range`; null
+// where it cannot be allocated.
+Frame NewPicture(const AVCodecContext* enc, AVColorRange range);
+
+// Writes the tone track (where there is one), drains the picture encoder `enc` into its stream `st`
+// and ends the file; false, with `error` set, where any of it fails.
+bool EndClipFile(AVCodecContext* enc, AVStream* st, AVCodecContext* sound, AVStream* soundStream, AVFormatContext* out,
+                 AVPacket* packet, int pictures, int rate, std::string& error);
 } // namespace mkmedia
