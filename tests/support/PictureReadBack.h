@@ -3,6 +3,8 @@
 // converter's, the preview's and the thumbnails' pictures to.
 #pragma once
 
+#include "StreamDecode.h"
+
 extern "C"
 {
 #include <libavcodec/avcodec.h>
@@ -56,50 +58,17 @@ struct LastPicture : PictureTags
 inline LastPicture ReadLastPicture(const std::string& path, const char* format = nullptr)
 {
     LastPicture picture;
-    AVFormatContext* file = nullptr;
-    if (avformat_open_input(&file, path.c_str(), format ? av_find_input_format(format) : nullptr, nullptr) < 0)
-        return picture;
-    avformat_find_stream_info(file, nullptr);
-    const int index = av_find_best_stream(file, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    AVCodecContext* decoder = nullptr;
-    if (index >= 0)
-    {
-        const AVCodecParameters* par = file->streams[index]->codecpar;
-        picture.codec = par->codec_id;
-        picture.container = file->iformat->name;
-        picture.primaries = par->color_primaries;
-        picture.transfer = par->color_trc;
-        picture.matrix = par->color_space;
-        picture.range = par->color_range;
-        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-        decoder = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(decoder, par);
-        if (avcodec_open2(decoder, codec, nullptr) < 0)
-            avcodec_free_context(&decoder);
-    }
-    AVPacket* packet = av_packet_alloc();
-    PictureHold frame(av_frame_alloc());
-    auto drain = [&]() {
-        while (avcodec_receive_frame(decoder, frame.get()) >= 0)
-        {
-            picture.frame.reset(av_frame_clone(frame.get()));
-            av_frame_unref(frame.get());
-        }
-    };
-    while (decoder && av_read_frame(file, packet) >= 0)
-    {
-        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
-            drain();
-        av_packet_unref(packet);
-    }
-    if (decoder)
-    {
-        avcodec_send_packet(decoder, nullptr);
-        drain();
-    }
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&file);
+    DecodeWholeStream(
+        path, AVMEDIA_TYPE_VIDEO, format,
+        [&](const AVFormatContext* file, const AVCodecParameters* par) {
+            picture.codec = par->codec_id;
+            picture.container = file->iformat->name;
+            picture.primaries = par->color_primaries;
+            picture.transfer = par->color_trc;
+            picture.matrix = par->color_space;
+            picture.range = par->color_range;
+        },
+        [&](const AVFrame* frame) { picture.frame.reset(av_frame_clone(frame)); });
     return picture;
 }
 

@@ -8,6 +8,7 @@
 
 #include "JobFixture.h"
 #include "LayoutReadBack.h"
+#include "StreamDecode.h"
 #include "TestMedia.h"
 
 extern "C"
@@ -16,6 +17,7 @@ extern "C"
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -69,48 +71,15 @@ struct SoundPeak
 SoundPeak ReadSoundPeak(const std::string& path)
 {
     SoundPeak result;
-    AVFormatContext* file = nullptr;
-    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
-        return result;
-    avformat_find_stream_info(file, nullptr);
-    const int index = av_find_best_stream(file, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    AVCodecContext* decoder = nullptr;
-    if (index >= 0)
-    {
-        const AVCodec* codec = avcodec_find_decoder(file->streams[index]->codecpar->codec_id);
-        decoder = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(decoder, file->streams[index]->codecpar);
-        if (avcodec_open2(decoder, codec, nullptr) < 0)
-            avcodec_free_context(&decoder);
-    }
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto drain = [&]() {
-        while (avcodec_receive_frame(decoder, frame) >= 0)
-        {
+    rwtest::DecodeWholeStream(
+        path, AVMEDIA_TYPE_AUDIO, nullptr, [](const AVFormatContext*, const AVCodecParameters*) {},
+        [&](const AVFrame* frame) {
             result.channels = frame->ch_layout.nb_channels;
             result.peak = std::max(result.peak, 0.0);
             for (int c = 0; c < result.channels; ++c)
                 for (int i = 0; i < frame->nb_samples; ++i)
                     result.peak = std::max(result.peak, std::fabs(rwtest::LayoutSampleAt(frame, i, c)));
-            av_frame_unref(frame);
-        }
-    };
-    while (decoder && av_read_frame(file, packet) >= 0)
-    {
-        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
-            drain();
-        av_packet_unref(packet);
-    }
-    if (decoder)
-    {
-        avcodec_send_packet(decoder, nullptr);
-        drain();
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&file);
+        });
     return result;
 }
 
