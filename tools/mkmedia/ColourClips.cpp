@@ -107,13 +107,7 @@ bool WriteColourClip(const ColourClip& clip, const std::string& path, std::strin
         return false;
     }
     Output out(made);
-    CodecContext enc(avcodec_alloc_context3(codec));
-    enc->width = clip.width;
-    enc->height = clip.height;
-    enc->time_base = AVRational{1, kRate};
-    enc->framerate = AVRational{kRate, 1};
-    enc->pix_fmt = clip.pixelFormat;
-    enc->thread_count = 1; // the same bytes on every run
+    CodecContext enc = NewPictureEncoder(codec, out.get(), clip.width, clip.height, kRate, clip.pixelFormat);
     const bool hd = clip.matrix == AVCOL_SPC_BT709;
     if (clip.tagged)
     {
@@ -124,8 +118,6 @@ bool WriteColourClip(const ColourClip& clip, const std::string& path, std::strin
     }
     enc->flags |= AV_CODEC_FLAG_QSCALE;
     enc->global_quality = FF_QP2LAMBDA * 2;
-    if (out->oformat->flags & AVFMT_GLOBALHEADER)
-        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     if (codec->id == AV_CODEC_ID_H264)
     {

@@ -189,12 +189,7 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
         return false;
     }
     Output out(made);
-    CodecContext enc(avcodec_alloc_context3(codec));
-    enc->width = clip.width;
-    enc->height = clip.height;
-    enc->time_base = AVRational{1, kRate};
-    enc->framerate = AVRational{kRate, 1};
-    enc->pix_fmt = AV_PIX_FMT_YUV420P10LE;
+    CodecContext enc = NewPictureEncoder(codec, out.get(), clip.width, clip.height, kRate, AV_PIX_FMT_YUV420P10LE);
     if (clip.tagsInStream)
     {
         enc->color_primaries = clip.primaries;
@@ -203,9 +198,6 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
     }
     enc->color_range = AVCOL_RANGE_MPEG;
     enc->gop_size = clip.keyInterval;
-    enc->thread_count = 1;
-    if (out->oformat->flags & AVFMT_GLOBALHEADER)
-        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "crf", "10", 0);
     if (codec->id == AV_CODEC_ID_HEVC)

@@ -82,6 +82,21 @@ bool WriteToneTrack(AVCodecContext* sound, AVFormatContext* out, AVStream* st, A
     return avcodec_send_frame(sound, nullptr) >= 0 && DrainInto(sound, out, st, packet);
 }
 
+CodecContext NewPictureEncoder(const AVCodec* codec, const AVFormatContext* out, int width, int height, int rate,
+                               AVPixelFormat format)
+{
+    CodecContext enc(avcodec_alloc_context3(codec));
+    enc->width = width;
+    enc->height = height;
+    enc->time_base = AVRational{1, rate};
+    enc->framerate = AVRational{rate, 1};
+    enc->pix_fmt = format;
+    enc->thread_count = 1;
+    if (out->oformat->flags & AVFMT_GLOBALHEADER)
+        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return enc;
+}
+
 bool StartClipFile(AVFormatContext* out, const std::string& path, CodecContext* sound, AVStream** soundStream,
                    std::string& error)
 {

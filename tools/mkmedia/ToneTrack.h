@@ -46,6 +46,11 @@ CodecContext AddToneTrack(AVFormatContext* out, AVStream** stream, bool* failed)
 bool WriteToneTrack(AVCodecContext* sound, AVFormatContext* out, AVStream* st, AVPacket* packet, int pictures,
                     int rate);
 
+// A picture encoder of the size, rate and pixel format given, on one thread (the same bytes on
+// every run), with its header global where the muxer of `out` wants it so.
+CodecContext NewPictureEncoder(const AVCodec* codec, const AVFormatContext* out, int width, int height, int rate,
+                               AVPixelFormat format);
+
 // Adds the tone track (`sound` stays null where there is no AAC encoder) and writes the header of
 // the file at `path`; false, with `error` set, where either fails.
 bool StartClipFile(AVFormatContext* out, const std::string& path, CodecContext* sound, AVStream** soundStream,
