@@ -171,8 +171,8 @@ const int64_t kMatroskaCueBytes = 24;
 // sample tables of an MP4 or MOV file (its moov), the cues of a Matroska or WebM file. They grow
 // with the packets: a camera's long recording of small pictures and sound at low rates, split into
 // AVI parts of 2.5 MB, held 34,000 packets in its first part, whose index of 540 KB came on top of
-// the part's size (2,740,522 bytes, past the reserve). An ASF file's index (an entry a second), an FLV's and a transport stream's end are a
-// few kilobytes at most, which the reserve holds.
+// the part's size (2,740,522 bytes, past the reserve). An ASF file's index (an entry a second), an FLV's and a
+// transport stream's end are a few kilobytes at most, which the reserve holds.
 int64_t SegmentIndexBytes(const TranscodeRun* run)
 {
     const AVFormatContext* file = run->context->outputFiles[0];
