@@ -16,7 +16,7 @@ const double kSameJobTime = 1e-6;
 
 struct CopiedSoundChange
 {
-    // Seconds of the job's clock (a run's start is CFFMpegEncoder::m_segmentStartOffset): the last
+    // Seconds of the job's clock (a run's start is JobRecord::segmentStartOffset): the last
     // packet read in the copied codec before the change, and the first read in the other; -1: none.
     double lastKept = -1;
     double changedAt = -1;

@@ -283,10 +283,10 @@ bool IsSameFile(const std::string& first, const std::string& second)
 } // namespace
 
 CFFMpegEncoder::CFFMpegEncoder()
-    : m_inputFinished(0), m_segmentNumber(0), m_segmentStartOffset(0.0), m_stopFlag(0), m_overlaysNeeded(0),
-      m_textWatermark(nullptr), m_logo(nullptr), m_subtitles(nullptr), m_bgraLinesize{}, m_cacheFormat(AV_PIX_FMT_NONE),
-      m_cacheWidth(0), m_cacheHeight(0), m_toBgra(nullptr), m_fromBgra(nullptr), m_framesWritten(0), m_emptyStreams(0),
-      m_videoFrameRate(0.0), m_audioSampleRate(0), m_logContext{JobLogClass(), this}, m_pauseRequested(false)
+    : m_inputFinished(0), m_stopFlag(0), m_overlaysNeeded(0), m_textWatermark(nullptr), m_logo(nullptr),
+      m_subtitles(nullptr), m_bgraLinesize{}, m_cacheFormat(AV_PIX_FMT_NONE), m_cacheWidth(0), m_cacheHeight(0),
+      m_toBgra(nullptr), m_fromBgra(nullptr), m_framesWritten(0), m_emptyStreams(0), m_videoFrameRate(0.0),
+      m_audioSampleRate(0), m_logContext{JobLogClass(), this}, m_pauseRequested(false)
 {
     InitTranscodeContext(&m_context);
     memset(m_bgraData, 0, sizeof(m_bgraData));
@@ -303,7 +303,7 @@ CFFMpegEncoder::~CFFMpegEncoder()
     for (const WrittenOutput& output : m_writtenOutputs)
         if (!output.tempPath.empty())
             RemoveOutput(output.tempPath);
-    av_frame_free(&m_segmentStill);
+    av_frame_free(&m_record.segmentStill);
     try
     {
         DestroyOverlays();
@@ -414,7 +414,7 @@ void CFFMpegEncoder::UpdateProgress(double outputSeconds, int64_t inputDurationM
 {
     if (inputDurationMicroseconds <= 0 || !isfinite(outputSeconds))
         return;
-    float position = (float)(m_segmentStartOffset + outputSeconds);
+    float position = (float)(m_record.segmentStartOffset + outputSeconds);
     double percent = position * kMicrosecondsPerSecond * 99.0 / (double)inputDurationMicroseconds;
     if (!(percent >= 0.0))
         percent = 0.0;
@@ -596,7 +596,7 @@ int CFFMpegEncoder::PrepareSegment()
     std::string name = m_outputUnixPath;
     if (IsSegmentedJob(m_settings.argumentText))
     {
-        name = SegmentFileName(m_outputUnixPath, m_segmentNumber);
+        name = SegmentFileName(m_outputUnixPath, m_record.segmentNumber);
         if (name.empty() || OutputOverwritesSource(name))
             return -1;
     }
@@ -604,25 +604,26 @@ int CFFMpegEncoder::PrepareSegment()
     // Sound alone whose copied codec changed before this part would make a part of nothing: the
     // parts written are the whole output, or, where the copied codec comes back, the next part
     // starts at the cut before it.
-    CopiedSoundChange& change = m_copiedSoundChange;
-    if (m_segmentNumber > 1 && !change.withPictures && change.LiesAfter(m_segmentNumber, m_segmentStartOffset))
+    CopiedSoundChange& change = m_record.copiedSoundChange;
+    if (m_record.segmentNumber > 1 && !change.withPictures &&
+        change.LiesAfter(m_record.segmentNumber, m_record.segmentStartOffset))
     {
-        const double back = change.ComesBackFrom(m_segmentStartOffset);
+        const double back = change.ComesBackFrom(m_record.segmentStartOffset);
         if (back < 0 || change.partLimit <= 0)
         {
-            ConverterMessage("%s\n", change.EndNote(m_segmentNumber - 1).c_str());
+            ConverterMessage("%s\n", change.EndNote(m_record.segmentNumber - 1).c_str());
             m_inputFinished = 1;
             return -1;
         }
         const int cut = change.CutOfReturn(back);
         ConverterMessage("%s\n",
-                         change.NoPartNote(change.PartEnd(m_segmentNumber - 1), cut * change.partLimit).c_str());
-        change.cutsSkipped = cut - (m_segmentNumber - 1);
-        m_segmentStartOffset = cut * change.partLimit;
+                         change.NoPartNote(change.PartEnd(m_record.segmentNumber - 1), cut * change.partLimit).c_str());
+        change.cutsSkipped = cut - (m_record.segmentNumber - 1);
+        m_record.segmentStartOffset = cut * change.partLimit;
     }
     // A part that lies wholly after a change of the copied sound's codec would hold an empty sound
     // track, which a transport stream cannot describe: such a target's part has none.
-    const bool soundLeftOut = change.LeavesSoundOut(m_segmentNumber, m_segmentStartOffset);
+    const bool soundLeftOut = change.LeavesSoundOut(m_record.segmentNumber, m_record.segmentStartOffset);
     // Written under a name of its own beside the output, and put in place once it is finished.
     WrittenOutput output{OutputTarget(name), -1, PartName(), TempOutputPath(name)};
     if (ParseRun(std::string(m_settings.argumentText) + (soundLeftOut ? " -an" : ""), "\"" + name + "\"", name,
@@ -643,14 +644,14 @@ int CFFMpegEncoder::PrepareSegment()
 
 void CFFMpegEncoder::NoteSoundLeftOut()
 {
-    CopiedSoundChange& change = m_copiedSoundChange;
+    CopiedSoundChange& change = m_record.copiedSoundChange;
     if (!change.told)
-        ConverterMessage("%s: %s\n", PartName().c_str(), change.ChangeNote(m_segmentStartOffset, true).c_str());
+        ConverterMessage("%s: %s\n", PartName().c_str(), change.ChangeNote(m_record.segmentStartOffset, true).c_str());
     change.told = true;
     if (change.leftOutTold || m_context.outputFileCount < 1)
         return;
     // Where the copied codec comes back, each part that holds none of it says so.
-    const bool comesBack = change.ComesBackFrom(m_segmentStartOffset) >= 0;
+    const bool comesBack = change.ComesBackFrom(m_record.segmentStartOffset) >= 0;
     change.leftOutTold = !comesBack;
     // The part named as the user gave the output, not by the file the muxer writes.
     ConverterMessage(
@@ -659,7 +660,7 @@ void CFFMpegEncoder::NoteSoundLeftOut()
 
 std::string CFFMpegEncoder::PartName() const
 {
-    return IsSegmentedJob(m_settings.argumentText) ? SegmentFileName(m_settings.outputPath, m_segmentNumber)
+    return IsSegmentedJob(m_settings.argumentText) ? SegmentFileName(m_settings.outputPath, m_record.segmentNumber)
                                                    : std::string(m_settings.outputPath);
 }
 
@@ -677,7 +678,7 @@ int CFFMpegEncoder::ParseRun(const std::string& arguments, const std::string& ou
     if (result < 0)
         return -1;
     m_emptySoundLeftOut = m_emptySoundLeftOut || m_context.emptySoundLeftOut;
-    m_copiedSoundChange.partLimit =
+    m_record.copiedSoundChange.partLimit =
         m_context.recordingTime != INT64_MAX ? m_context.recordingTime / kMicrosecondsPerSecond : -1;
     SeekToSegmentStart();
     return 0;
@@ -685,16 +686,16 @@ int CFFMpegEncoder::ParseRun(const std::string& arguments, const std::string& ou
 
 void CFFMpegEncoder::SeekToSegmentStart()
 {
-    m_context.startTime += llround(m_segmentStartOffset * kMicrosecondsPerSecond);
+    m_context.startTime += llround(m_record.segmentStartOffset * kMicrosecondsPerSecond);
     if (m_context.startTime <= 0 || m_context.inputFileCount < 1 || !m_context.inputFiles[0])
         return;
     AVFormatContext* input = m_context.inputFiles[0];
-    if (m_clockResume.position >= 0)
+    if (m_record.clockResume.position >= 0)
     {
-        if (ReadsTimesFrom(input, m_clockResume.position))
+        if (ReadsTimesFrom(input, m_record.clockResume.position))
             return;
         // The segment seeks by time, its clocks starting afresh.
-        m_clockResume = ClockResume();
+        m_record.clockResume = ClockResume();
     }
     int64_t target = m_context.startTime;
     if (input->start_time != AV_NOPTS_VALUE)
@@ -725,13 +726,13 @@ int CFFMpegEncoder::Run()
             m_stopFlag = 1;
         while (!m_stopFlag)
         {
-            ++m_segmentNumber;
+            ++m_record.segmentNumber;
             m_inputFinished = 0;
             EnterRunState();
             if (PrepareSegment() < 0)
                 break;
             PassJobStep(kStepRunOpened);
-            double offsetBefore = m_segmentStartOffset;
+            double offsetBefore = m_record.segmentStartOffset;
             m_emptyStreams = 0;
             m_runOutputBytes = -1;
             int result = TranscodeMain(this, &m_context);
@@ -759,7 +760,7 @@ int CFFMpegEncoder::Run()
         catch (...)
         {
         }
-        EndRun(m_faulted || m_writeFailed ? kEncoderFailed : kEncoderException);
+        EndRun(m_faulted || m_record.writeFailed ? kEncoderFailed : kEncoderException);
         return -1;
     }
     // An abandoned run's file lacks its end, whatever it holds. A finished one goes in place.
@@ -863,9 +864,9 @@ bool CFFMpegEncoder::ContinueAfterRun(double offsetBefore)
     if (m_inputFinished)
         return false;
     // A run that ended at a limit without getting anywhere would repeat for ever.
-    if (!m_stopFlag && m_segmentStartOffset <= offsetBefore)
+    if (!m_stopFlag && m_record.segmentStartOffset <= offsetBefore)
     {
-        av_log(LogContext(), AV_LOG_ERROR, "Output segment %d is empty\n", m_segmentNumber);
+        av_log(LogContext(), AV_LOG_ERROR, "Output segment %d is empty\n", m_record.segmentNumber);
         return false;
     }
     return true;
@@ -941,15 +942,15 @@ std::vector<std::string> CFFMpegEncoder::FinishedSummary()
     for (const WrittenOutput& written : m_writtenOutputs)
         files.push_back(written.unixPath);
     SummaryNotes notes;
-    notes.leadingSilence = m_leadingSilence > 0 ? m_leadingSilence / kMicrosecondsPerSecond : 0.0;
+    notes.leadingSilence = m_record.leadingSilence > 0 ? m_record.leadingSilence / kMicrosecondsPerSecond : 0.0;
     notes.pictureAsked = AsksForVideo(m_settings.argumentText);
     notes.emptySoundLeftOut = m_emptySoundLeftOut;
     notes.soundTrackTaken = m_soundTracks > 1 ? m_soundTrackTaken : 0;
     notes.soundTracks = m_soundTracks;
-    notes.pauseSilence = m_pauseSilence / kMicrosecondsPerSecond;
-    notes.damagedSoundFrames = m_damagedSoundFrames;
-    notes.lostSoundFilled = m_lostSoundFilled;
-    notes.trimPicturesKept = m_trimPicturesKept;
-    notes.trimSecondsKept = m_trimSecondsKept;
+    notes.pauseSilence = m_record.pauseSilence / kMicrosecondsPerSecond;
+    notes.damagedSoundFrames = m_record.damagedSoundFrames;
+    notes.lostSoundFilled = m_record.lostSoundFilled;
+    notes.trimPicturesKept = m_record.trimPicturesKept;
+    notes.trimSecondsKept = m_record.trimSecondsKept;
     return ConversionSummary(m_settings.sourcePath, outputs, files, notes);
 }

@@ -6,8 +6,7 @@
 #include "engine/Encoder.h"
 #include "engine/Thread.h"
 #include "engine/WrittenOutput.h"
-#include "engine/converter/ClockMarks.h"
-#include "engine/converter/CopiedSoundChange.h"
+#include "engine/converter/JobRecord.h"
 #include "engine/converter/TranscodeContext.h"
 
 #include <stdint.h>
@@ -117,58 +116,9 @@ class CFFMpegEncoder : public CEncoder, public CThread
     std::recursive_mutex m_jobLock;
     TranscodeContext m_context;
     std::atomic<int> m_inputFinished;
-    int m_segmentNumber;
-    double m_segmentStartOffset; // seconds of the segments already written
-    // The source time (microseconds) of the last picture the segments already written hold: the
-    // next segment takes the pictures after it, none twice, whatever times its frames fall on.
-    int64_t m_segmentLastPicture = INT64_MIN;
-    // The byte position of that picture's packet (-1: not known). A source joined from captures
-    // can hold two pictures of one time (the last of a capture and the first of the next): the one
-    // a full segment could not take comes later in the file, and opens the next segment.
-    int64_t m_segmentLastPicturePos = -1;
-    // The frame of the whole output's grid (an encoded picture stream of constant rate) at which
-    // the next segment starts: where the segments already written ended (INT64_MIN: not known).
-    int64_t m_segmentGridFrame = INT64_MIN;
-    // The frame of that grid that the last picture the segments already written planned reached,
-    // before the end repeated it up to the end: the whole output counts the next picture's gap
-    // from there (INT64_MIN: not known).
-    int64_t m_segmentPlanFrame = INT64_MIN;
-    // The source time of a picture the segments already written left to the next one, though its
-    // own time lies before their end: it comes late (after a join that gave two pictures one time)
-    // and shows on the whole output's frames past that end (INT64_MIN: none).
-    int64_t m_segmentLatePicture = INT64_MIN;
-    // The segments already written ended inside a pause of their copied sound: the next one starts
-    // in it, and its copied sound that resumes however soon after its start is preceded by silence
-    // where the target keeps no times for its sound.
-    bool m_segmentStartsInCopiedPause = false;
-    // How far (microseconds) the next segment's sound starts from its start time: the source time
-    // where the encoded sound of the segments already written ends, less their length. Sound whose
-    // clock stepped back (two recordings spliced) or that a decoder change lengthened runs longer
-    // than its source times, so the next segment takes it on from where the one before ended.
-    int64_t m_segmentSoundShift = 0;
-    // The encoded pictures' packets of the whole job so far, key pictures and the others, and their
-    // bytes: what a size split's part counts for each picture its encoder still holds before the
-    // part's own have come out (the encoder's stage adds to them: atomic access).
-    int64_t m_keyPackets = 0, m_keyPacketBytes = 0, m_otherPackets = 0, m_otherPacketBytes = 0;
-    // Where the next segment reads on in a source whose clock stepped before the segments already
-    // written ended: their clocks carried on, as a seek by time would land on either of the times
-    // the file holds twice.
-    ClockResume m_clockResume;
-    // Where the copied sound's codec changed on its stream, as the runs read it: told once, and
-    // the parts after it leave the sound track out where the target keeps no empty one.
-    CopiedSoundChange m_copiedSoundChange;
-    // The first bytes of the last copied sound packet of the segments already written: a part that
-    // starts and ends in a pause of the copied sound fills it with silence after its header.
-    std::vector<uint8_t> m_copiedSoundHeader;
-    // The log said that a part of copied pictures ran past its limit, to the next key picture.
-    bool m_keyPictureCutTold = false;
-    // The log said that the source's HDR pictures are shown as SDR (once a job, not once a part).
-    bool m_hdrTold = false;
-    // The picture that showed at the end of the segments already written (owned), the index of its
-    // input stream record and its source time: the next segment shows it from its start.
-    AVFrame* m_segmentStill = nullptr;
-    int m_segmentStillStream = -1;
-    int64_t m_segmentStillPts = INT64_MIN;
+    // What the job's runs carry from one part to the next and count over all of them: the paths
+    // of the transcode loop read and write it through their run (TranscodeRun::record).
+    JobRecord m_record;
     std::atomic<int> m_stopFlag;
     // Turns the transcode loop has spent paused, each after handing on the work it held: what
     // happened before the pause has left the loop once this moves (tests wait on it).
@@ -196,32 +146,12 @@ class CFFMpegEncoder : public CEncoder, public CThread
     SwsContext* m_toBgra;
     SwsContext* m_fromBgra;
 
-    // Microseconds of silence put before the sound of the job's first run, where the source's
-    // sound starts after its start; -1 until a sound encoder decided (the closing note of a
-    // sound-only output says it). Set once, by whichever sound encoder's thread comes first.
-    std::atomic<int64_t> m_leadingSilence{-1};
     // The source declares sound that holds none, and the pictures were written alone (the closing
     // note says why the output has no sound).
     bool m_emptySoundLeftOut = false;
     // The source's sound tracks, and which of them (from 1) the sound was taken from: 0, 0 without sound.
     int m_soundTracks = 0;
     int m_soundTrackTaken = 0;
-    // Microseconds of silence put into pauses of the source's sound, so that the sound after each
-    // keeps its time (the closing note says it).
-    std::atomic<int64_t> m_pauseSilence{0};
-    // Copied sound, all runs together: its damaged frames left out, and the seconds of silent
-    // frames put in for frames the source lost where the target keeps no times for its sound (the
-    // closing note says both). Counted as each run ends.
-    int m_damagedSoundFrames = 0;
-    double m_lostSoundFilled = 0.0;
-    // Copied pictures before an edit list's cut that the copy kept and the target shows, as a copy
-    // starts only at a key picture, and the seconds they show for (the closing note says both).
-    int m_trimPicturesKept = 0;
-    double m_trimSecondsKept = 0.0;
-    // Seconds of the job's clock: where the last copied sound packet written ends (-1: none yet).
-    // Sound alone fills a pause that spans parts of a split on frames counted from there, so that
-    // the parts' silence adds up to the whole output's.
-    double m_copiedSoundEnd = -1;
 
     int m_framesWritten;           // frames of the first output stream when the last run ended
     int m_emptyStreams;            // output streams of the last run that received no data
@@ -273,9 +203,6 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // "Removed the unfinished output (part) NAME", and that the file at its name stays.
     void NoteRemovedOutput(const WrittenOutput& output);
     int64_t m_runOutputBytes = -1; // the size the last run's output file had when it was closed
-    // A write into an output failed (a full disk, a refused write), said in the log: the run that
-    // throws past it ends the job failed, not ended by an exception.
-    std::atomic<bool> m_writeFailed{false};
     // True when every written file is where it was written with the bytes written into it; else
     // false with the reason in the job's log (such a file is not removed: it is not the job's).
     bool WrittenOutputsInPlace();

@@ -14,7 +14,6 @@
 #include "engine/CodecLock.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/ContainerCodecs.h"
-#include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/InputStreamRecord.h"
 #include "engine/converter/OutputStreamRecord.h"
 #include "engine/converter/PacketWriting.h"
@@ -149,10 +148,10 @@ static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord*
     bool inSegment = InSegment(run, ist->pts) || laidBeforeTheEnd;
     // Sound starts where the sound of the segments before ended in the source.
     const int64_t soundStart = SoundStartTime(run);
-    if (!video && run->job->m_segmentNumber > 1)
+    if (!video && run->record->segmentNumber > 1)
         inSegment = ist->pts >= soundStart && ist->pts < run->endTime;
-    const int64_t lastBefore = run->job->m_segmentLastPicture;
-    const int64_t lastBeforePos = run->job->m_segmentLastPicturePos;
+    const int64_t lastBefore = run->record->segmentLastPicture;
+    const int64_t lastBeforePos = run->record->segmentLastPicturePos;
     // A picture the segments before did not take: a later time, or the same time further on in
     // the file (two captures joined where the second's first picture has the first's last time).
     const bool afterLastBefore = ist->pts > lastBefore || (ist->pts == lastBefore && frame->pkt_pos >= 0 &&
@@ -172,7 +171,7 @@ static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord*
         // the start: it comes late, in the frame this segment starts on.
         const bool showsAtStart = ist->pts >= context->startTime || ist->nextPts > context->startTime ||
                                   (afterLastBefore && ist->pts == lastBefore) ||
-                                  (afterLastBefore && ist->pts == run->job->m_segmentLatePicture);
+                                  (afterLastBefore && ist->pts == run->record->segmentLatePicture);
         inSegment = afterLastBefore && ((showsAtStart && ist->pts < run->endTime) || laidBeforeTheEnd);
         showsBefore = !inSegment && (ist->pts < context->startTime || !afterLastBefore);
     }
@@ -194,7 +193,7 @@ static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord*
                          : ist->heldPictures.size() < kMostHeldSoundFrames));
     // The sound frame that begins before a split's part and ends inside it gives the part what
     // falls inside.
-    place.dividedAtStart = !video && !inSegment && !soundWaits && run->job && run->job->m_segmentNumber > 1 &&
+    place.dividedAtStart = !video && !inSegment && !soundWaits && run->record && run->record->segmentNumber > 1 &&
                            SplitsIntoParts(context) && ist->pts < soundStart &&
                            SoundFrameEnd(frame, ist->pts) > soundStart && ist->pts < run->endTime;
     place.inSegment = inSegment;
@@ -226,7 +225,7 @@ static void PlanDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
             // or the last the segments before took, laid before their end a frame early).
             const bool hasPrevious =
                 ist->shownPicture && (ost->frameNumber > 0 || ist->shownPicturePts < context->startTime ||
-                                      ist->shownPicturePts == run->job->m_segmentLastPicture);
+                                      ist->shownPicturePts == run->record->segmentLastPicture);
             VideoPlanEntry entry = PlanVideoFrames(run, ost, ist, hasPrevious);
             place->held = place->held || entry.cut;
             if (entry.previousCount > 0)
@@ -307,7 +306,7 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
     KeepDecodedFrame(run, ist, frame, place, !work.entries.empty());
     // Every picture is decorated, also one that no output stream takes: the decorations follow the
     // source's time.
-    if (video && (!work.entries.empty() || run->job->m_overlaysNeeded || context->deinterlace))
+    if (video && (!work.entries.empty() || DecoratesPictures(run) || context->deinterlace))
     {
         work.picture.reset(av_frame_clone(frame));
         if (!work.picture)
@@ -537,10 +536,10 @@ static void NoteKeptBeforeTheTrim(TranscodeRun* run, const InputStreamRecord* is
     int64_t first = INT64_MAX;
     for (const media::PacketPtr& held : lead)
         first = std::min(first, held->pts != AV_NOPTS_VALUE ? held->pts : held->dts);
-    if (!run->job || !shown || first == INT64_MAX || first == AV_NOPTS_VALUE || st->start_time == AV_NOPTS_VALUE)
+    if (!run->record || !shown || first == INT64_MAX || first == AV_NOPTS_VALUE || st->start_time == AV_NOPTS_VALUE)
         return;
-    run->job->m_trimPicturesKept += static_cast<int>(lead.size());
-    run->job->m_trimSecondsKept += std::max<int64_t>(0, st->start_time - first) * av_q2d(st->time_base);
+    run->record->trimPicturesKept += static_cast<int>(lead.size());
+    run->record->trimSecondsKept += std::max<int64_t>(0, st->start_time - first) * av_q2d(st->time_base);
 }
 
 // The time of a decoded frame and of the one after it (microseconds), from its own time, else from

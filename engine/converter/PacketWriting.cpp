@@ -8,7 +8,6 @@
 
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/DiskRoom.h"
-#include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/OutputStreamRecord.h"
 #include "engine/converter/PathCommon.h"
 #include "engine/converter/PipelineSubmit.h"
@@ -171,8 +170,8 @@ void WritePacket(TranscodeRun* run, OutputStreamRecord* ost, AVPacket* packet)
 
 void NoteWriteFailed(TranscodeRun* run)
 {
-    if (run->job)
-        run->job->m_writeFailed = true;
+    if (run->record)
+        run->record->writeFailed = true;
 }
 
 void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
@@ -235,10 +234,10 @@ static void CountPicturePacket(TranscodeRun* run, OutputStreamRecord* ost, const
     const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
     __atomic_add_fetch(key ? &ost->keyPackets : &ost->otherPackets, 1, __ATOMIC_RELAXED);
     __atomic_add_fetch(key ? &ost->keyPacketBytes : &ost->otherPacketBytes, packet->size, __ATOMIC_RELAXED);
-    if (!run->job)
+    if (!run->record)
         return;
-    __atomic_add_fetch(key ? &run->job->m_keyPackets : &run->job->m_otherPackets, 1, __ATOMIC_RELAXED);
-    __atomic_add_fetch(key ? &run->job->m_keyPacketBytes : &run->job->m_otherPacketBytes, packet->size,
+    __atomic_add_fetch(key ? &run->record->keyPackets : &run->record->otherPackets, 1, __ATOMIC_RELAXED);
+    __atomic_add_fetch(key ? &run->record->keyPacketBytes : &run->record->otherPacketBytes, packet->size,
                        __ATOMIC_RELAXED);
 }
 

@@ -4,7 +4,6 @@
 #include "engine/converter/PathCommon.h"
 
 #include "engine/converter/CommandLine.h"
-#include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/OutputStreamRecord.h"
 #include "engine/converter/TranscodeContext.h"
 #include "engine/converter/TranscodeRun.h"
@@ -30,7 +29,7 @@ bool InSegment(const TranscodeRun* run, int64_t pts)
 int64_t SoundStartTime(const TranscodeRun* run)
 {
     const int64_t start = run->context->startTime;
-    return run->job && run->job->m_segmentNumber > 1 ? start + run->job->m_segmentSoundShift : start;
+    return run->record && run->record->segmentNumber > 1 ? start + run->record->segmentSoundShift : start;
 }
 
 int64_t StartTimeIn(const TranscodeRun* run, AVRational timeBase)

@@ -87,7 +87,7 @@ void FreeFrame(AVFrame*& frame);
 bool InSegment(const TranscodeRun* run, int64_t pts);
 
 // The source time (microseconds) where this segment's sound starts: its start, moved to where the
-// sound of the segments before ended in the source (CFFMpegEncoder::m_segmentSoundShift).
+// sound of the segments before ended in the source (JobRecord::segmentSoundShift).
 int64_t SoundStartTime(const TranscodeRun* run);
 
 int64_t StartTimeIn(const TranscodeRun* run, AVRational timeBase);

@@ -10,7 +10,6 @@
 
 #include "common/MediaHandles.h"
 #include "engine/converter/CommandLine.h"
-#include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/HdrToSdr.h"
 #include "engine/converter/InputStreamRecord.h"
 #include "engine/converter/OutputStreamRecord.h"
@@ -174,11 +173,11 @@ static void FillPadColumns(AVFrame* picture, const int color[3], int fromX, int 
 // Decorates (and deinterlaces) a decoded picture in place, in buffers of its own.
 static void PrepareVideoFrame(TranscodeRun* run, AVFrame* picture, int64_t pts, int turn)
 {
-    CFFMpegEncoder* job = run->job;
-    if (!run->context->deinterlace && !job->m_overlaysNeeded && !turn)
+    const bool decorated = DecoratesPictures(run);
+    if (!run->context->deinterlace && !decorated && !turn)
         return;
     // The decorations and the deinterlacer must never draw into the decoder's own buffers.
-    if ((run->context->deinterlace || job->m_overlaysNeeded) && av_frame_make_writable(picture) < 0)
+    if ((run->context->deinterlace || decorated) && av_frame_make_writable(picture) < 0)
         return;
     // Fields are rows of the stored picture: deinterlaced before the picture is turned to stand as
     // it is shown, and decorated after.
@@ -186,8 +185,8 @@ static void PrepareVideoFrame(TranscodeRun* run, AVFrame* picture, int64_t pts, 
         ConverterMessage("Deinterlacing failed\n");
     if (turn && !media::TurnPicture(picture, turn))
         TranscodeFail(run, "Cannot turn the picture\n");
-    if (job->m_overlaysNeeded)
-        ApplyFrameOverlays(job, picture, picture->format, picture->width, picture->height, pts);
+    if (decorated)
+        DecoratePicture(run, picture, pts);
 }
 
 static bool HasPadBands(const OutputStreamRecord* ost)
@@ -321,8 +320,8 @@ bool OnOutputGrid(const TranscodeRun* run, const OutputStreamRecord* ost)
 // starts on the frame after that part's last, so no picture is repeated at the join.
 static int64_t SegmentGridStart(const TranscodeRun* run, const OutputStreamRecord* ost)
 {
-    const double startFrames = run->job->m_segmentStartOffset / av_q2d(ost->encoder->time_base);
-    const int64_t written = run->job->m_segmentGridFrame;
+    const double startFrames = run->record->segmentStartOffset / av_q2d(ost->encoder->time_base);
+    const int64_t written = run->record->segmentGridFrame;
     if (written != INT64_MIN && fabs(written - startFrames) < 1.0)
         return written;
     return llrint(startFrames);
@@ -331,9 +330,9 @@ static int64_t SegmentGridStart(const TranscodeRun* run, const OutputStreamRecor
 // How far (in frames) the segment starts inside its first frame on the whole output's grid.
 double SegmentFrameShift(const TranscodeRun* run, const OutputStreamRecord* ost)
 {
-    if (!run->job || run->job->m_segmentStartOffset <= 0 || !OnOutputGrid(run, ost))
+    if (!run->record || run->record->segmentStartOffset <= 0 || !OnOutputGrid(run, ost))
         return 0.0;
-    const double startFrames = run->job->m_segmentStartOffset / av_q2d(ost->encoder->time_base);
+    const double startFrames = run->record->segmentStartOffset / av_q2d(ost->encoder->time_base);
     return startFrames - SegmentGridStart(run, ost);
 }
 
@@ -383,12 +382,12 @@ static bool PastInputEnd(const TranscodeRun* run, const OutputStreamRecord* ost,
 // gap came a frame before where the whole output has it.
 static int64_t FramesRepeatedBeforeStart(const TranscodeRun* run, const OutputStreamRecord* ost, bool hasPrevious)
 {
-    const CFFMpegEncoder* job = run->job;
-    if (!job || !hasPrevious || ost->frameNumber != 0 || job->m_segmentStartOffset <= 0 ||
-        job->m_segmentPlanFrame == INT64_MIN || KeepsPictureTimes(run, ost) || !OnOutputGrid(run, ost) ||
-        job->m_segmentGridFrame != SegmentGridStart(run, ost))
+    const JobRecord* record = run->record;
+    if (!record || !hasPrevious || ost->frameNumber != 0 || record->segmentStartOffset <= 0 ||
+        record->segmentPlanFrame == INT64_MIN || KeepsPictureTimes(run, ost) || !OnOutputGrid(run, ost) ||
+        record->segmentGridFrame != SegmentGridStart(run, ost))
         return 0;
-    return std::min<int64_t>(0, job->m_segmentPlanFrame - SegmentGridStart(run, ost));
+    return std::min<int64_t>(0, record->segmentPlanFrame - SegmentGridStart(run, ost));
 }
 
 // A container of variable rate keeps the pictures at their own times, unless a rate was asked: the
@@ -400,7 +399,7 @@ static int64_t FramesRepeatedBeforeStart(const TranscodeRun* run, const OutputSt
 static int PlanVariableRateLag(const TranscodeRun* run, OutputStreamRecord* ost, bool sameTime, double lagged,
                                int64_t own)
 {
-    const bool lateAtCut = ost->frameNumber == 0 && run->job->m_segmentLastPicture != INT64_MIN;
+    const bool lateAtCut = ost->frameNumber == 0 && run->record->segmentLastPicture != INT64_MIN;
     if (!sameTime && lateAtCut && lagged <= -0.6)
         ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
     else if (!sameTime && lagged <= -0.6)
@@ -470,7 +469,7 @@ static void PlanFollowedTimes(TranscodeRun* run, OutputStreamRecord* ost, InputS
     // The picture the segment before left to this one, late (SegmentFrames is its own time):
     // the segment's first frame, the pictures after it as late as it.
     const bool leftLate =
-        ost->frameNumber == 0 && run->job && ist->pts == run->job->m_segmentLatePicture && OnOutputGrid(run, ost);
+        ost->frameNumber == 0 && run->record && ist->pts == run->record->segmentLatePicture && OnOutputGrid(run, ost);
     if (leftLate)
         ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
     // A picture shorter than an output frame (a rate below the source's) is written only when it
@@ -684,7 +683,7 @@ void RunVideoWork(TranscodeRun* run, InputStreamRecord* ist, VideoWork& work)
     if (picture)
     {
         PrepareVideoFrame(run, picture, work.pts, ist->turn);
-        if (!ist->pictureDrawn && run->job->m_overlaysNeeded)
+        if (!ist->pictureDrawn && DecoratesPictures(run))
         {
             ist->pictureDrawn = true;
             PassJobStep(kStepFirstPictureDrawn);
@@ -792,7 +791,7 @@ static void RepeatPictureUpTo(TranscodeRun* run, InputStreamRecord* ist, const A
 
 void ShowStillAtSegmentStart(TranscodeRun* run, InputStreamRecord* ist)
 {
-    if (!ist->shownPicture || (run->job->m_segmentLastPicture == INT64_MIN && run->context->startTime == 0))
+    if (!ist->shownPicture || (run->record->segmentLastPicture == INT64_MIN && run->context->startTime == 0))
         return;
     RepeatPicture(run, ist, ist->shownPicture, ist->shownPicturePts, ist->pts,
                   [run](const OutputStreamRecord* ost, double endFrames) -> int64_t {
@@ -828,23 +827,23 @@ static int64_t WholeGridFrame(const TranscodeRun* run)
 {
     for (const OutputStreamRecord* ost : run->outputStreams)
         if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO && OnOutputGrid(run, ost))
-            return (run->job->m_segmentStartOffset > 0 ? SegmentGridStart(run, ost) : 0) + ost->syncOpts;
+            return (run->record->segmentStartOffset > 0 ? SegmentGridStart(run, ost) : 0) + ost->syncOpts;
     return INT64_MIN;
 }
 
 void NoteSegmentPlanEnd(TranscodeRun* run)
 {
-    run->job->m_segmentPlanFrame = WholeGridFrame(run);
+    run->record->segmentPlanFrame = WholeGridFrame(run);
 }
 
 void NoteSegmentGridEnd(TranscodeRun* run)
 {
-    run->job->m_segmentGridFrame = WholeGridFrame(run);
+    run->record->segmentGridFrame = WholeGridFrame(run);
 }
 
 void KeepSegmentStill(TranscodeRun* run)
 {
-    CFFMpegEncoder* job = run->job;
+    JobRecord* record = run->record;
     for (size_t i = 0; i < run->inputStreams.size(); ++i)
     {
         const InputStreamRecord* ist = run->inputStreams[i];
@@ -853,10 +852,10 @@ void KeepSegmentStill(TranscodeRun* run)
         AVFrame* still = av_frame_clone(ist->shownPicture);
         if (!still)
             TranscodeFail(run, "Could not allocate picture\n");
-        av_frame_free(&job->m_segmentStill);
-        job->m_segmentStill = still;
-        job->m_segmentStillStream = static_cast<int>(i);
-        job->m_segmentStillPts = ist->shownPicturePts;
+        av_frame_free(&record->segmentStill);
+        record->segmentStill = still;
+        record->segmentStillStream = static_cast<int>(i);
+        record->segmentStillPts = ist->shownPicturePts;
         return;
     }
 }
@@ -865,14 +864,14 @@ void KeepSegmentStill(TranscodeRun* run)
 // its start.
 static void TakeSegmentStill(TranscodeRun* run, InputStreamRecord* ist, int index)
 {
-    const CFFMpegEncoder* job = run->job;
-    if (!job->m_segmentStill || job->m_segmentStillStream != index ||
+    const JobRecord* record = run->record;
+    if (!record->segmentStill || record->segmentStillStream != index ||
         ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
         return;
-    ist->shownPicture = av_frame_clone(job->m_segmentStill);
+    ist->shownPicture = av_frame_clone(record->segmentStill);
     if (!ist->shownPicture)
         TranscodeFail(run, "Could not allocate picture\n");
-    ist->shownPicturePts = job->m_segmentStillPts;
+    ist->shownPicturePts = record->segmentStillPts;
 }
 
 void ShowStillToSoundEnd(TranscodeRun* run)

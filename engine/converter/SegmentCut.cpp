@@ -11,7 +11,6 @@
 #include "common/SegmentParts.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/CopiedSoundChange.h"
-#include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/InputFileRecord.h"
 #include "engine/converter/InputStreamRecord.h"
 #include "engine/converter/JoinLag.h"
@@ -437,12 +436,12 @@ int64_t SegmentCut::CopiedSoundCutTime() const
 {
     const TranscodeContext* context = m_run->context;
     const OutputStreamRecord* video = FirstEncodedVideo();
-    if (!m_run->job || context->recordingTime == INT64_MAX ||
+    if (!m_run->record || context->recordingTime == INT64_MAX ||
         m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || !video || !OnOutputGrid(m_run, video) ||
         KeepsPictureTimes(m_run, video))
         return context->recordingTime;
     const double frame = av_q2d(video->encoder->time_base);
-    const double offset = m_run->job->m_segmentStartOffset;
+    const double offset = m_run->record->segmentStartOffset;
     if (frame <= 0)
         return context->recordingTime;
     const int64_t cutFrame = NearestWholeFrame(offset + context->recordingTime / kMicrosecondsPerSecond, frame);
@@ -493,7 +492,7 @@ void SegmentCut::TellKeyPictureCut(int64_t time, int64_t shown)
     // A part that ran on past key pictures led by pictures of the part before has said so.
     if (m_leadingKept != INT64_MIN)
         return;
-    if (!m_run->job || m_run->job->m_keyPictureCutTold || !m_stream ||
+    if (!m_run->record || m_run->record->keyPictureCutTold || !m_stream ||
         m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || m_lastKey == INT64_MIN)
         return;
     char over[64] = "";
@@ -510,7 +509,7 @@ void SegmentCut::TellKeyPictureCut(int64_t time, int64_t shown)
             return;
         snprintf(over, sizeof(over), "%lld bytes", static_cast<long long>(context->fileSizeLimit + kFileSizeReserve));
     }
-    m_run->job->m_keyPictureCutTold = true;
+    m_run->record->keyPictureCutTold = true;
     if (time != INT64_MIN)
         ConverterMessage("Copied pictures can only be cut at key pictures, %.2f s apart here: parts run over %s\n",
                          (time - m_lastKey) / kMicrosecondsPerSecond, over);
@@ -614,7 +613,7 @@ bool SegmentLimitsApply(const TranscodeRun* run, int64_t duration, double minOut
                         double shortest = kShortestSegmentSeconds)
 {
     double remaining =
-        duration > 0 ? duration / kMicrosecondsPerSecond - (run->job->m_segmentStartOffset + minOutput) : 1e300;
+        duration > 0 ? duration / kMicrosecondsPerSecond - (run->record->segmentStartOffset + minOutput) : 1e300;
     return remaining >= shortest;
 }
 
@@ -629,7 +628,7 @@ bool RestRunsOverTheSize(TranscodeRun* run, int64_t duration, double minOutput)
     const TranscodeContext* context = run->context;
     if (!context->fileSizeLimit || duration <= 0 || minOutput <= 0 || !context->outputFiles[0]->pb)
         return false;
-    const double rest = duration / kMicrosecondsPerSecond - (run->job->m_segmentStartOffset + minOutput);
+    const double rest = duration / kMicrosecondsPerSecond - (run->record->segmentStartOffset + minOutput);
     const double written = static_cast<double>(SegmentSizeToCome(run));
     return rest > 0 && written + written / minOutput * rest > context->fileSizeLimit + kFileSizeReserve / 2;
 }
@@ -688,11 +687,11 @@ int64_t PictureReadTime(const InputStreamRecord* ist, const AVPacket* packet)
 void PassOverAPausedPart(TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet)
 {
     TranscodeContext* context = run->context;
-    CFFMpegEncoder* job = run->job;
-    if (!job || job->m_segmentNumber < 2 || context->recordingTime == INT64_MAX || packet->dts == AV_NOPTS_VALUE ||
+    JobRecord* record = run->record;
+    if (!record || record->segmentNumber < 2 || context->recordingTime == INT64_MAX || packet->dts == AV_NOPTS_VALUE ||
         ist->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || !ist->heldCopies.empty())
         return;
-    CopiedSoundChange& change = job->m_copiedSoundChange;
+    CopiedSoundChange& change = record->copiedSoundChange;
     const double limit = change.partLimit;
     const int64_t time = av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q);
     if (limit <= 0 || time - context->startTime < context->recordingTime)
@@ -710,7 +709,7 @@ void PassOverAPausedPart(TranscodeRun* run, const InputStreamRecord* ist, const 
         return;
     // The packet goes to the part where more of it lies; a part that starts with a packet a little
     // before its cut starts with that packet.
-    const double from = job->m_segmentStartOffset, at = from + (time - context->startTime) / kMicrosecondsPerSecond;
+    const double from = record->segmentStartOffset, at = from + (time - context->startTime) / kMicrosecondsPerSecond;
     const double half = packet->duration > 0 ? packet->duration * av_q2d(ist->stream->time_base) / 2 : 0.0;
     const int cut = static_cast<int>(floor((at + half) / limit + 1e-6));
     const int64_t skipped =
@@ -720,8 +719,8 @@ void PassOverAPausedPart(TranscodeRun* run, const InputStreamRecord* ist, const 
         return;
     context->startTime += skipped;
     context->recordingTime = llrint(((cut + 1) * limit - start) * kMicrosecondsPerSecond);
-    job->m_segmentStartOffset = start;
-    change.cutsSkipped = cut - (job->m_segmentNumber - 1);
+    record->segmentStartOffset = start;
+    change.cutsSkipped = cut - (record->segmentNumber - 1);
     ConverterMessage("The output has no part from %.2f s to %.2f s: the source's sound pauses there, and such a part "
                      "would hold nothing\n",
                      from, start);
@@ -733,7 +732,7 @@ bool SegmentEndsAtThisTurn(TranscodeRun* run, SegmentCut& cut, const StreamChoic
 {
     const TranscodeContext* context = run->context;
     int64_t duration = InputDuration(run, lastReadFile);
-    run->job->UpdateProgress(choice.minOutput, duration);
+    ReportProgress(run, choice.minOutput, duration);
     const bool limitsApply =
         SegmentLimitsApply(run, duration, choice.minOutput) || RestRunsOverTheSize(run, duration, choice.minOutput);
     // What begins the cut before the output reaches the time limit (a picture read that shows
@@ -783,8 +782,8 @@ bool PacketEndsTheSegment(TranscodeRun* run, SegmentCut& cut, int file, AVPacket
 void KeepSoundPartOnItsCut(TranscodeRun* run)
 {
     TranscodeContext* context = run->context;
-    const CFFMpegEncoder* job = run->job;
-    if (!job || job->m_segmentNumber < 2 || context->recordingTime == INT64_MAX || run->outputStreams.empty())
+    const JobRecord* record = run->record;
+    if (!record || record->segmentNumber < 2 || context->recordingTime == INT64_MAX || run->outputStreams.empty())
         return;
     bool soundAlone = true, copiedSound = false;
     for (const OutputStreamRecord* ost : run->outputStreams)
@@ -798,8 +797,8 @@ void KeepSoundPartOnItsCut(TranscodeRun* run)
     if (!soundAlone && !copiedSound)
         return;
     // Sound alone passes over the cuts where it would hold nothing (CopiedSoundChange).
-    const int cut = job->m_segmentNumber + job->m_copiedSoundChange.cutsSkipped;
-    const int64_t left = llrint((cut * (context->recordingTime / kMicrosecondsPerSecond) - job->m_segmentStartOffset) *
+    const int cut = record->segmentNumber + record->copiedSoundChange.cutsSkipped;
+    const int64_t left = llrint((cut * (context->recordingTime / kMicrosecondsPerSecond) - record->segmentStartOffset) *
                                 kMicrosecondsPerSecond);
     // Copied sound can end a part up to half a packet before its cut: the next part's limit is then
     // a little longer than the limit.
@@ -810,8 +809,8 @@ void KeepSoundPartOnItsCut(TranscodeRun* run)
 void KeepPicturePartOnItsFrame(TranscodeRun* run)
 {
     TranscodeContext* context = run->context;
-    const CFFMpegEncoder* job = run->job;
-    if (!job || job->m_segmentNumber < 1 || context->recordingTime == INT64_MAX || context->recordingTime <= 0)
+    const JobRecord* record = run->record;
+    if (!record || record->segmentNumber < 1 || context->recordingTime == INT64_MAX || context->recordingTime <= 0)
         return;
     const OutputStreamRecord* video = nullptr;
     for (const OutputStreamRecord* ost : run->outputStreams)
@@ -827,8 +826,8 @@ void KeepPicturePartOnItsFrame(TranscodeRun* run)
     if (frame <= 0)
         return;
     const double limit = context->recordingTime / kMicrosecondsPerSecond;
-    const int64_t startFrame = llrint(job->m_segmentStartOffset / frame);
-    const int64_t frames = SegmentCut::NearestWholeFrame(job->m_segmentNumber * limit, frame) - startFrame;
+    const int64_t startFrame = llrint(record->segmentStartOffset / frame);
+    const int64_t frames = SegmentCut::NearestWholeFrame(record->segmentNumber * limit, frame) - startFrame;
     // A part before that ran past its cut (waiting for sound, or a still) leaves this one its own limit.
     if (frames >= 1)
         context->recordingTime = static_cast<int64_t>(frames * frame * kMicrosecondsPerSecond);

@@ -7,7 +7,6 @@
 
 #include "common/SegmentParts.h"
 #include "engine/converter/ContainerCodecs.h"
-#include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/InputStreamRecord.h"
 #include "engine/converter/OutputStreamRecord.h"
 #include "engine/converter/PathCommon.h"
@@ -73,15 +72,15 @@ struct PictureBytes
 {
     int64_t key = 0, other = 0;
 };
-PictureBytes EncodedPictureBytes(const CFFMpegEncoder* job, const OutputStreamRecord* ost)
+PictureBytes EncodedPictureBytes(const JobRecord* record, const OutputStreamRecord* ost)
 {
     const int64_t unknown = UnknownPictureBytes(ost->encoder);
     PictureBytes bytes;
-    bytes.key = MeanPacketBytes(Load(ost->keyPackets), Load(ost->keyPacketBytes), job ? Load(job->m_keyPackets) : 0,
-                                job ? Load(job->m_keyPacketBytes) : 0, unknown);
+    bytes.key = MeanPacketBytes(Load(ost->keyPackets), Load(ost->keyPacketBytes), record ? Load(record->keyPackets) : 0,
+                                record ? Load(record->keyPacketBytes) : 0, unknown);
     bytes.other =
-        MeanPacketBytes(Load(ost->otherPackets), Load(ost->otherPacketBytes), job ? Load(job->m_otherPackets) : 0,
-                        job ? Load(job->m_otherPacketBytes) : 0, unknown);
+        MeanPacketBytes(Load(ost->otherPackets), Load(ost->otherPacketBytes), record ? Load(record->otherPackets) : 0,
+                        record ? Load(record->otherPacketBytes) : 0, unknown);
     return bytes;
 }
 
@@ -103,7 +102,7 @@ int64_t SegmentEncoderHeldBytes(TranscodeRun* run)
         int64_t pictures = Load(ost->picturesSent) - keys - others;
         if (pictures <= 0)
             continue;
-        const PictureBytes bytes = EncodedPictureBytes(run->job, ost);
+        const PictureBytes bytes = EncodedPictureBytes(run->record, ost);
         if (keys == 0)
         {
             held += bytes.key;
@@ -277,7 +276,7 @@ int64_t ShortestPartBytes(TranscodeRun* run)
         if (enc->codec_type != AVMEDIA_TYPE_VIDEO || enc->time_base.num <= 0 || enc->time_base.den <= 0)
             continue;
         // A part begins with a key picture.
-        const PictureBytes picture = EncodedPictureBytes(run->job, ost);
+        const PictureBytes picture = EncodedPictureBytes(run->record, ost);
         const double count = std::max(1.0, ceil(kShortestSegmentSeconds / av_q2d(enc->time_base)));
         bytes += static_cast<double>(picture.key) + (count - 1) * static_cast<double>(picture.other);
         pictures = true;
@@ -287,17 +286,17 @@ int64_t ShortestPartBytes(TranscodeRun* run)
 
 bool PartOutweighedByItsKeyPicture(TranscodeRun* run, int64_t* keyBytes, int64_t* pictures)
 {
-    const CFFMpegEncoder* job = run->job;
+    const JobRecord* record = run->record;
     for (const OutputStreamRecord* ost : run->outputStreams)
     {
         if (!ost->encodingNeeded || !ost->encoder || ost->encoder->codec_type != AVMEDIA_TYPE_VIDEO)
             continue;
         const int64_t key =
-            MeanPacketBytes(Load(ost->keyPackets), Load(ost->keyPacketBytes), job ? Load(job->m_keyPackets) : 0,
-                            job ? Load(job->m_keyPacketBytes) : 0, 0);
+            MeanPacketBytes(Load(ost->keyPackets), Load(ost->keyPacketBytes), record ? Load(record->keyPackets) : 0,
+                            record ? Load(record->keyPacketBytes) : 0, 0);
         const int64_t other =
-            MeanPacketBytes(Load(ost->otherPackets), Load(ost->otherPacketBytes), job ? Load(job->m_otherPackets) : 0,
-                            job ? Load(job->m_otherPacketBytes) : 0, 0);
+            MeanPacketBytes(Load(ost->otherPackets), Load(ost->otherPacketBytes),
+                            record ? Load(record->otherPackets) : 0, record ? Load(record->otherPacketBytes) : 0, 0);
         *keyBytes = key;
         *pictures = Load(ost->keyPackets) + Load(ost->otherPackets);
         return other > 0 && key > (*pictures + 1) * other;

@@ -12,7 +12,6 @@
 #include "common/SegmentParts.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/ConversionSummary.h"
-#include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/InputStreamRecord.h"
 #include "engine/converter/OutputStreamRecord.h"
 #include "engine/converter/PacketWriting.h"
@@ -301,7 +300,7 @@ static int64_t SilenceWithinTheSize(TranscodeRun* run, OutputStreamRecord* ost, 
     // rest, as the limits leave it.
     const int64_t duration = run->context->inputFiles[0]->duration;
     const double sourceEnd = duration > 0 ? duration / kMicrosecondsPerSecond : 1e300;
-    const double partStart = run->job ? run->job->m_segmentStartOffset : 0;
+    const double partStart = run->record ? run->record->segmentStartOffset : 0;
     int64_t written = 0;
     while (written < count)
     {
@@ -326,8 +325,8 @@ static int64_t WritePauseSilence(TranscodeRun* run, OutputStreamRecord* ost, int
         silence = SilenceWithinTheSize(run, ost, silence);
     else
         WriteSilence(run, ost, silence);
-    if (run->job)
-        run->job->m_pauseSilence +=
+    if (run->record)
+        run->record->pauseSilence +=
             llrint(static_cast<double>(silence) / ost->encoder->sample_rate * kMicrosecondsPerSecond);
     return silence;
 }
@@ -408,8 +407,8 @@ static bool SilenceUpToTheLimit(TranscodeRun* run, OutputStreamRecord* ost, doub
         return true;
     WriteSilence(run, ost, end - reached);
     // Silence after sound that started (in this part or one before) fills a pause.
-    if (run->job && (started || (run->job->m_segmentNumber > 1 && run->job->m_leadingSilence >= 0)))
-        run->job->m_pauseSilence +=
+    if (run->record && (started || (run->record->segmentNumber > 1 && run->record->leadingSilence >= 0)))
+        run->record->pauseSilence +=
             llrint(static_cast<double>(end - reached) / enc->sample_rate * kMicrosecondsPerSecond);
     ConverterMessage("%s\n", PauseSilenceNote(static_cast<double>(reached) / enc->sample_rate,
                                               static_cast<double>(end) / enc->sample_rate, true, SplitPartName(run))
@@ -453,14 +452,14 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
                 TranscodeFail(run, "Audio encoding failed\n");
             int64_t undecided = -1;
             const int64_t leadingMicroseconds = silence > 0 ? llrint(inputSeconds * kMicrosecondsPerSecond) : 0;
-            if (run->job && !run->job->m_leadingSilence.compare_exchange_strong(undecided, leadingMicroseconds) &&
-                run->job->m_segmentNumber > 1 && context->startTime >= undecided &&
+            if (run->record && !run->record->leadingSilence.compare_exchange_strong(undecided, leadingMicroseconds) &&
+                run->record->segmentNumber > 1 && context->startTime >= undecided &&
                 leadingMicroseconds > SoundFrameEnd(samples, 0) + SoundStepTolerance(samples))
             {
                 // A later part that starts after the sound started and before it resumes (later than
                 // the frame that the cut divided): the pause carried into its start is silence put in
                 // as much as the pause's rest in the part before.
-                run->job->m_pauseSilence += llrint(silenceSeconds * kMicrosecondsPerSecond);
+                run->record->pauseSilence += llrint(silenceSeconds * kMicrosecondsPerSecond);
                 ConverterMessage("%s\n", PauseSilenceNote(0.0, silenceSeconds, true, SplitPartName(run)).c_str());
             }
         }
@@ -619,7 +618,7 @@ bool TakeDividedSoundFrame(TranscodeRun* run, OutputStreamRecord* ost, InputStre
     };
     int from = 0, to = samples->nb_samples;
     const int64_t soundStart = SoundStartTime(run);
-    if (run->job && run->job->m_segmentNumber > 1 && pts < soundStart && end > soundStart)
+    if (run->record && run->record->segmentNumber > 1 && pts < soundStart && end > soundStart)
         from = samplesTo(soundStart);
     if (run->endTime != INT64_MAX && pts < run->endTime && end > run->endTime)
         to = samplesTo(run->endTime);
@@ -636,7 +635,7 @@ bool TakeDividedSoundFrame(TranscodeRun* run, OutputStreamRecord* ost, InputStre
 
 void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty, bool cutInAPause)
 {
-    if (!onlyEmpty && run->job)
+    if (!onlyEmpty && run->record)
         FillCopiedSoundToSegmentEnd(run, outputSeconds, cutInAPause);
     for (OutputStreamRecord* ost : run->outputStreams)
     {
@@ -721,7 +720,7 @@ void FillSoundPauseAsRead(TranscodeRun* run, int64_t readTime)
         // inside it (the sound began in a part before); sound that starts late is preceded by its
         // silence when it comes.
         const bool started = ost->timeStarted;
-        if (!started && !(run->job && run->job->m_segmentNumber > 1 && run->job->m_leadingSilence >= 0))
+        if (!started && !(run->record && run->record->segmentNumber > 1 && run->record->leadingSilence >= 0))
             continue;
         const int64_t lagsFrom = ost->soundEnd == AV_NOPTS_VALUE ? context->startTime : ost->soundEnd;
         if (readTime - lagsFrom < 2 * kPauseFillLag)

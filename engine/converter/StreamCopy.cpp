@@ -11,7 +11,6 @@
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/ConversionSummary.h"
 #include "engine/converter/CopiedSoundChange.h"
-#include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/InputStreamRecord.h"
 #include "engine/converter/JoinLag.h"
 #include "engine/converter/OutputStreamRecord.h"
@@ -54,12 +53,12 @@ const int64_t kCopyHoldLead = 1000000;
 // Where this run starts on the job's clock (seconds), which the job's parts share.
 static double RunStartOnJobClock(const TranscodeRun* run)
 {
-    return run->job ? run->job->m_segmentStartOffset : 0.0;
+    return run->record ? run->record->segmentStartOffset : 0.0;
 }
 
 void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet)
 {
-    if (!run->job || SoundCodecOfData(packet->data, packet->size) == AV_CODEC_ID_NONE)
+    if (!run->record || SoundCodecOfData(packet->data, packet->size) == AV_CODEC_ID_NONE)
         return;
     for (const OutputStreamRecord* ost : run->outputStreams)
     {
@@ -70,7 +69,7 @@ void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, const AVPa
         const AVCodecID now = CopiedSoundCodec(ist->stream, packet, copied);
         if (now == AV_CODEC_ID_NONE)
             return;
-        CopiedSoundChange& change = run->job->m_copiedSoundChange;
+        CopiedSoundChange& change = run->record->copiedSoundChange;
         const bool kept = !SoundFamilyChanges(copied, now);
         if (!kept && change.changedAt < 0)
         {
@@ -98,7 +97,7 @@ void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, const AVPa
     }
     // A part that leaves its sound out (it lies after the change) still watches for the copied
     // codec's return, from which the parts after it keep their sound.
-    CopiedSoundChange& change = run->job->m_copiedSoundChange;
+    CopiedSoundChange& change = run->record->copiedSoundChange;
     const AVCodecID now = CopiedSoundCodec(ist->stream, packet, static_cast<AVCodecID>(change.copiedCodecId));
     if (change.changedAt >= 0 && change.fileIndex == ist->fileIndex && change.streamIndex == ist->streamIndex &&
         now != AV_CODEC_ID_NONE)
@@ -116,10 +115,10 @@ static double PacketJobSeconds(const TranscodeRun* run, const InputStreamRecord*
 
 bool ReturnedBeforeTheStart(const TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet)
 {
-    if (!run->job || run->context->startTime == 0 || ist->pts >= run->context->startTime ||
+    if (!run->record || run->context->startTime == 0 || ist->pts >= run->context->startTime ||
         ist->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
         return false;
-    const CopiedSoundChange& change = run->job->m_copiedSoundChange;
+    const CopiedSoundChange& change = run->record->copiedSoundChange;
     const double at = PacketJobSeconds(run, ist, packet);
     const AVCodecID now = CopiedSoundCodec(ist->stream, packet, static_cast<AVCodecID>(change.copiedCodecId));
     return change.backAt >= 0 && change.fileIndex == ist->fileIndex && change.streamIndex == ist->streamIndex &&
@@ -143,18 +142,18 @@ static bool CopiedSoundCodecLost(TranscodeRun* run, OutputStreamRecord* ost, con
     const bool lost = SoundFamilyChanges(copied, now);
     // Told once in the job, by the part the change falls in, at the end of the sound in the copied
     // codec.
-    if (lost && !ost->copiedCodecLost && run->job && !run->job->m_copiedSoundChange.told)
+    if (lost && !ost->copiedCodecLost && run->record && !run->record->copiedSoundChange.told)
     {
-        CopiedSoundChange& change = run->job->m_copiedSoundChange;
+        CopiedSoundChange& change = run->record->copiedSoundChange;
         change.told = true;
         ConverterMessage("%s%s\n", SplitPartLineStart(run).c_str(),
                          change.ChangeNote(RunStartOnJobClock(run), SplitsIntoParts(run->context)).c_str());
     }
     ost->copiedCodecLost = lost;
     // The copied codec's return, told once in the job, by the part that writes its first packet.
-    if (!lost && run->job)
+    if (!lost && run->record)
     {
-        CopiedSoundChange& change = run->job->m_copiedSoundChange;
+        CopiedSoundChange& change = run->record->copiedSoundChange;
         if (change.backAt >= 0 && !change.backTold && PacketJobSeconds(run, ist, packet) >= change.backAt - 1e-6)
         {
             change.backTold = true;
@@ -311,8 +310,8 @@ static const std::vector<uint8_t>& SilentFrameOf(const TranscodeRun* run, Output
         // frame that happened to start like an MPEG audio header would make the silence in a layer
         // of MPEG audio.
         const std::vector<uint8_t>* header = &ost->copiedHeader;
-        if (header->empty() && run->job)
-            header = &run->job->m_copiedSoundHeader;
+        if (header->empty() && run->record)
+            header = &run->record->copiedSoundHeader;
         const bool headed = !header->empty() && par->codec_id != AV_CODEC_ID_AAC;
         if (standsAlone)
             ost->silentFrame = EncodeSilentSoundFrame(par, headed ? header->data() : nullptr,
@@ -333,8 +332,8 @@ static AVCodecID CopiedSoundCodec(const TranscodeRun* run, const OutputStreamRec
     if (tagged != AV_CODEC_ID_MP1 && tagged != AV_CODEC_ID_MP2 && tagged != AV_CODEC_ID_MP3)
         return tagged;
     const std::vector<uint8_t>* header = &ost->copiedHeader;
-    if (header->empty() && run->job)
-        header = &run->job->m_copiedSoundHeader;
+    if (header->empty() && run->record)
+        header = &run->record->copiedSoundHeader;
     MpegAudioHeader read;
     if (header->empty() || !ReadMpegAudioHeader(header->data(), static_cast<int>(header->size()), &read))
         return tagged;
@@ -475,8 +474,8 @@ static void FillLatePcmStart(TranscodeRun* run, OutputStreamRecord* ost, int64_t
 static bool FirstCopiedSound(const TranscodeRun* run, const OutputStreamRecord* ost)
 {
     return ost->copiedDts == AV_NOPTS_VALUE &&
-           (!(SplitsIntoParts(run->context) && run->job && run->job->m_segmentNumber > 1) ||
-            (run->job && run->job->m_copiedSoundEnd < 0));
+           (!(SplitsIntoParts(run->context) && run->record && run->record->segmentNumber > 1) ||
+            (run->record && run->record->copiedSoundEnd < 0));
 }
 
 // Whether copied sound that starts late is preceded by silence of the very samples it is late by:
@@ -509,19 +508,19 @@ void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts,
     int64_t frames = frame > 0 ? (dts - end + frame / 2) / frame : 0;
     // Sound alone: a part that starts in the pause takes the frames that end in it, counted from
     // where the pause began, not from its own start, or each part would round its share apart.
-    const CFFMpegEncoder* job = run->job;
-    if (!cameBack && ost->copiedDts == AV_NOPTS_VALUE && job->m_copiedSoundEnd >= 0 && frame > 0 &&
+    const JobRecord* record = run->record;
+    if (!cameBack && ost->copiedDts == AV_NOPTS_VALUE && record->copiedSoundEnd >= 0 && frame > 0 &&
         !OutputsPictures(run))
     {
-        const double frameSeconds = frame * av_q2d(base), start = job->m_segmentStartOffset;
-        frames = llrint(floor((start + dts * av_q2d(base) - job->m_copiedSoundEnd) / frameSeconds + 0.5) -
-                        floor((start - job->m_copiedSoundEnd) / frameSeconds + 0.5));
+        const double frameSeconds = frame * av_q2d(base), start = record->segmentStartOffset;
+        frames = llrint(floor((start + dts * av_q2d(base) - record->copiedSoundEnd) / frameSeconds + 0.5) -
+                        floor((start - record->copiedSoundEnd) / frameSeconds + 0.5));
     }
     if (frames < 1)
         return;
     const double from = end * av_q2d(base), to = (end + frames * frame) * av_q2d(base);
     // A part that starts inside a pause takes its rest, however short.
-    const bool pauseGoesOn = ost->copiedDts == AV_NOPTS_VALUE && run->job->m_segmentStartsInCopiedPause;
+    const bool pauseGoesOn = ost->copiedDts == AV_NOPTS_VALUE && run->record->segmentStartsInCopiedPause;
     const std::string part = SplitPartName(run);
     if (!cameBack && !inAPause && !pauseGoesOn && to - from < kShortestCopiedPause)
     {
@@ -547,11 +546,11 @@ void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts,
     WriteSilentFrames(run, ost, end, frames);
     if (!cameBack)
     {
-        run->job->m_pauseSilence += llrint((to - from) * kMicrosecondsPerSecond);
+        run->record->pauseSilence += llrint((to - from) * kMicrosecondsPerSecond);
         ConverterMessage("%s\n", PauseSilenceNote(from, to, !part.empty(), part).c_str());
         return;
     }
-    const CopiedSoundChange& change = run->job->m_copiedSoundChange;
+    const CopiedSoundChange& change = run->record->copiedSoundChange;
     ConverterMessage("%s%sSilence put in from %.2f s to %.2f s%s as %lld frames of %s: this target (%s) keeps no times "
                      "for its sound, and the copied sound after the stretch in %s would play that much early\n",
                      part.c_str(), part.empty() ? "" : ": ", from, to, part.empty() ? "" : " of this part",
@@ -561,19 +560,19 @@ void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts,
 
 // Where the silence that fills a pause of copied sound up to `end` (microseconds of the part) ends,
 // in the stream's time base. Sound alone: on whole frames counted from where the pause began
-// (CFFMpegEncoder::m_copiedSoundEnd), so that the parts a pause spans add up to the whole output's
+// (JobRecord::copiedSoundEnd), so that the parts a pause spans add up to the whole output's
 // silence, however finely the target counts its sound's time (AVI counts whole frames).
 static int64_t PauseFillEnd(const TranscodeRun* run, const OutputStreamRecord* ost, int64_t end)
 {
     const AVRational base = ost->stream->time_base;
     const int64_t target = av_rescale_q(end, AV_TIME_BASE_Q, base);
-    const CFFMpegEncoder* job = run->job;
+    const JobRecord* record = run->record;
     const int64_t frame = CopiedFrameTicks(ost);
-    if (OutputsPictures(run) || job->m_copiedSoundEnd < 0 || frame <= 0)
+    if (OutputsPictures(run) || record->copiedSoundEnd < 0 || frame <= 0)
         return target;
     const int64_t written = CopiedSoundEndTicks(ost);
-    const double frameSeconds = frame * av_q2d(base), start = job->m_segmentStartOffset;
-    const double from = start + written * av_q2d(base), pause = job->m_copiedSoundEnd;
+    const double frameSeconds = frame * av_q2d(base), start = record->segmentStartOffset;
+    const double from = start + written * av_q2d(base), pause = record->copiedSoundEnd;
     const int64_t frames = llrint(floor((start + end / kMicrosecondsPerSecond - pause) / frameSeconds + 0.5) -
                                   floor((from - pause) / frameSeconds + 0.5));
     return written + std::max<int64_t>(0, frames) * frame;
@@ -644,10 +643,10 @@ void NoteDamagedCopiedSound(TranscodeRun* run)
     const char* of = part.empty() ? "the output" : "this part";
     for (OutputStreamRecord* ost : run->outputStreams)
     {
-        if (run->job)
+        if (run->record)
         {
-            run->job->m_damagedSoundFrames += ost->damagedFrames;
-            run->job->m_lostSoundFilled += ost->lostSecondsFilled;
+            run->record->damagedSoundFrames += ost->damagedFrames;
+            run->record->lostSoundFilled += ost->lostSecondsFilled;
         }
         if (ost->damagedFrames > 0)
             ConverterMessage("%s%s%d damaged frames of the copied sound of stream #%d.%d (their headers do not match "
@@ -726,10 +725,10 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
     if (ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->data)
     {
         ost->copiedHeader.assign(packet->data, packet->data + std::min(packet->size, kCopiedHeaderBytes));
-        if (run->job)
-            run->job->m_copiedSoundHeader = ost->copiedHeader;
+        if (run->record)
+            run->record->copiedSoundHeader = ost->copiedHeader;
     }
-    if (run->job)
+    if (run->record)
         FillCopiedSoundGap(run, ost, copy->dts, cameBack);
     if (ost->firstCopiedDts == AV_NOPTS_VALUE)
         ost->firstCopiedDts = copy->dts;
@@ -737,11 +736,11 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
     ost->copiedPts = copy->pts != AV_NOPTS_VALUE ? copy->pts : copy->dts;
     ost->copiedDuration = copy->duration;
     ost->copiedSeconds = copy->dts * av_q2d(outputBase);
-    if (run->job && ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+    if (run->record && ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
     {
-        double& written = run->job->m_copiedSoundChange.lastWritten;
+        double& written = run->record->copiedSoundChange.lastWritten;
         written = std::max(written, PacketJobSeconds(run, ist, packet));
-        run->job->m_copiedSoundEnd = run->job->m_segmentStartOffset + CopiedSoundEndTicks(ost) * av_q2d(outputBase);
+        run->record->copiedSoundEnd = run->record->segmentStartOffset + CopiedSoundEndTicks(ost) * av_q2d(outputBase);
     }
     WritePacket(run, ost, copy);
     av_packet_unref(copy);

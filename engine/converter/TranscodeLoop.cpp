@@ -114,7 +114,7 @@ static void KeepSoundOnFromSegmentEnd(TranscodeRun* run)
         if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO)
         {
             if (ost->soundLag != AV_NOPTS_VALUE && llabs(ost->soundLag) < kMostSoundShift)
-                run->job->m_segmentSoundShift += ost->soundLag;
+                run->job->m_record.segmentSoundShift += ost->soundLag;
             return;
         }
 }
@@ -128,16 +128,17 @@ LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
     TrimSoundToSegmentEnd(run, cut.Seconds());
     const bool endsInAPause = cut.EndsInACopiedPause();
     FillSoundToSegmentEnd(run, cut.Seconds(), false, cut.CutInACopiedPause());
-    run->job->m_segmentStartsInCopiedPause = endsInAPause;
+    run->job->m_record.segmentStartsInCopiedPause = endsInAPause;
     KeepSegmentStill(run);
     KeepSoundOnFromSegmentEnd(run);
-    run->job->m_clockResume = NextSegmentResume(run, run->context->startTime + llrint(cut.Seconds() * AV_TIME_BASE));
-    run->job->m_segmentStartOffset += cut.Seconds();
-    run->job->m_segmentLatePicture = run->latePictureLeft;
+    run->job->m_record.clockResume =
+        NextSegmentResume(run, run->context->startTime + llrint(cut.Seconds() * AV_TIME_BASE));
+    run->job->m_record.segmentStartOffset += cut.Seconds();
+    run->job->m_record.segmentLatePicture = run->latePictureLeft;
     if (run->lastPictureTaken != INT64_MIN)
     {
-        run->job->m_segmentLastPicture = run->lastPictureTaken;
-        run->job->m_segmentLastPicturePos = run->lastPictureTakenPos;
+        run->job->m_record.segmentLastPicture = run->lastPictureTaken;
+        run->job->m_record.segmentLastPicturePos = run->lastPictureTakenPos;
     }
     return kLimitReached;
 }
@@ -540,7 +541,7 @@ void WriteTrailers(TranscodeRun* run)
                 PrintWriteError(file->pb->error, OutputName(run, f).c_str());
             else
                 PrintOpenError(LegacyErrorCode(written), "av_write_trailer()");
-            run->job->m_writeFailed = true;
+            run->job->m_record.writeFailed = true;
             TranscodeFail(run, "%s", "");
         }
         // The size of the file as the muxer left it (also of one whose name was taken from it
@@ -566,7 +567,7 @@ bool PartTooSmallForItsPictures(TranscodeRun* run, double partSeconds)
     int64_t key = 0, pictures = 0;
     if (!SplitsBySizeAlone(context) || partSeconds >= kShortestSegmentSeconds)
         return false;
-    const bool first = run->job->m_segmentNumber == 1;
+    const bool first = run->job->m_record.segmentNumber == 1;
     if (!PartOutweighedByItsKeyPicture(run, &key, &pictures) && !first)
         return false;
     const int64_t shortest = ShortestPartBytes(run);
@@ -634,6 +635,7 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
 {
     TranscodeRun run;
     run.job = job;
+    run.record = job ? &job->m_record : nullptr;
     run.context = context;
     job->m_runAbandoned = false;
     int result;
@@ -667,7 +669,7 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
             pipeline.reset(); // the one-thread run still works
     }
     LoopEnd end = kStopped;
-    const double partStart = job->m_segmentStartOffset;
+    const double partStart = job->m_record.segmentStartOffset;
     DWORD fault = 0;
     bool faulted = false;
     try
@@ -705,7 +707,7 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
         job->m_emptyStreams = CountEmptyStreams(&run);
     NoteStreamRates(&run);
     const bool tooSmall = end == kLimitReached && !job->m_runAbandoned &&
-                          PartTooSmallForItsPictures(&run, job->m_segmentStartOffset - partStart);
+                          PartTooSmallForItsPictures(&run, job->m_record.segmentStartOffset - partStart);
     CloseCodecs(&run);
     return tooSmall ? kPartTooSmall : 0;
 }

@@ -29,3 +29,19 @@ std::string SplitPartLineStart(const TranscodeRun* run)
 {
     return run->job && SplitsIntoParts(run->context) ? run->job->PartName() + ": " : std::string();
 }
+
+bool DecoratesPictures(const TranscodeRun* run)
+{
+    return run->job && run->job->m_overlaysNeeded;
+}
+
+void DecoratePicture(TranscodeRun* run, AVFrame* picture, int64_t frameTime)
+{
+    ApplyFrameOverlays(run->job, picture, picture->format, picture->width, picture->height, frameTime);
+}
+
+void ReportProgress(TranscodeRun* run, double outputSeconds, int64_t inputDuration)
+{
+    if (run->job)
+        run->job->UpdateProgress(outputSeconds, inputDuration);
+}

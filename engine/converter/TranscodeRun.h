@@ -4,6 +4,7 @@
 
 #include "engine/converter/ClockMarks.h"
 #include "engine/converter/InputFileRecord.h"
+#include "engine/converter/JobRecord.h"
 #include "engine/converter/TranscodeContext.h"
 
 #include <stdint.h>
@@ -14,6 +15,7 @@
 
 class CFFMpegEncoder;
 class PipelineSubmit;
+struct AVFrame;
 class TranscodePipeline;
 struct InputStreamRecord;
 struct OutputStreamRecord;
@@ -21,6 +23,7 @@ struct OutputStreamRecord;
 struct TranscodeRun
 {
     CFFMpegEncoder* job = nullptr;
+    JobRecord* record = nullptr; // the job's record (null where no job runs): what its parts carry on
     TranscodeContext* context = nullptr;
     std::vector<InputFileRecord> files;
     std::vector<InputStreamRecord*> inputStreams;   // owned
@@ -82,3 +85,14 @@ std::string SplitPartName(const TranscodeRun* run);
 // user gave the output, as the line of a part that leaves its sound track out has it; nothing for a
 // whole output.
 std::string SplitPartLineStart(const TranscodeRun* run);
+
+// The job's decorations (text watermark, logo, subtitles, or a line saying why one was left out)
+// are drawn into each decoded picture.
+bool DecoratesPictures(const TranscodeRun* run);
+
+// Draws the job's decorations into a decoded picture (frameTime in microseconds).
+void DecoratePicture(TranscodeRun* run, AVFrame* picture, int64_t frameTime);
+
+// Tells the job how far the run has come: output seconds of a source of the duration given
+// (microseconds).
+void ReportProgress(TranscodeRun* run, double outputSeconds, int64_t inputDuration);

@@ -142,7 +142,8 @@ void SetupStreamCopy(TranscodeRun* run, OutputStreamRecord* ost, InputStreamReco
         aspect = 1.0 / aspect;
     if (in->codec_type == AVMEDIA_TYPE_VIDEO && aspect > 0 && in->width > 0 && in->height > 0)
         out->sample_aspect_ratio = ost->stream->sample_aspect_ratio = av_d2q(aspect * in->height / in->width, 255);
-    if (turn && !copiedturn::KeepTurn(file, ost->stream, ist->stream) && !(run->job && run->job->m_segmentNumber > 1))
+    if (turn && !copiedturn::KeepTurn(file, ost->stream, ist->stream) &&
+        !(run->job && run->job->m_record.segmentNumber > 1))
         ConverterMessage("The copied pictures are shown turned %d degrees, and this target (%s) cannot say so: "
                          "players show them as stored, %s; convert them to have them stand as shown\n",
                          turn, file->oformat->name, turn == 180 ? "upside down" : "on their side");
@@ -333,10 +334,10 @@ void SetupVideoEncoding(TranscodeRun* run, OutputStreamRecord* ost, InputStreamR
     const bool asked = ost->setup->pixelFormatAsked;
     if (!hdr.empty())
     {
-        if (!run->job || !run->job->m_hdrTold)
+        if (!run->job || !run->job->m_record.hdrTold)
             ConverterMessage("%s\n", hdr.c_str());
         if (run->job)
-            run->job->m_hdrTold = true;
+            run->job->m_record.hdrTold = true;
         // The pictures come as 8-bit SDR ones: a depth taken over from the source would only pad
         // them. A format asked for is kept: the SDR pictures are scaled into it.
         if (!asked)
@@ -755,10 +756,10 @@ void OffsetPrimedSound(TranscodeRun* run, int fileIndex)
 }
 
 // A segment that follows one whose streams' clocks stepped reads on where that one noted, with its
-// clocks (CFFMpegEncoder::m_clockResume).
+// clocks (CFFMpegEncoder::m_record.clockResume).
 void ResumeClocks(TranscodeRun* run)
 {
-    const ClockResume& resume = run->job->m_clockResume;
+    const ClockResume& resume = run->job->m_record.clockResume;
     if (resume.position < 0 || resume.clocks.size() != run->inputStreams.size())
         return;
     for (size_t i = 0; i < resume.clocks.size(); ++i)

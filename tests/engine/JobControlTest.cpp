@@ -193,8 +193,8 @@ TEST_F(JobControlTest, SegmentedJobRunsBetweenItsSegments)
     std::vector<int> segments; // the segment of each hold
     for (long turns = kStep; rwtest::WaitUntilHeld(job); turns += kStep)
     {
-        ASSERT_EQ(kEncoderRunning, (EncoderState)job->m_state) << "held in segment " << job->m_segmentNumber;
-        segments.push_back(job->m_segmentNumber);
+        ASSERT_EQ(kEncoderRunning, (EncoderState)job->m_state) << "held in segment " << job->m_record.segmentNumber;
+        segments.push_back(job->m_record.segmentNumber);
         m_hold.Allow(turns + kStep);
     }
     m_hold.Release();
@@ -214,7 +214,7 @@ std::atomic<bool> g_pauseSent{false};
 // state.
 void PauseAsTheRunStarts(CFFMpegEncoder* job)
 {
-    if (job->m_segmentNumber == g_pauseAtRun && !g_pauseSent.exchange(true))
+    if (job->m_record.segmentNumber == g_pauseAtRun && !g_pauseSent.exchange(true))
         job->Pause();
 }
 } // namespace
@@ -235,9 +235,9 @@ TEST_F(JobControlTest, PauseAsARunStartsHolds)
         CFFMpegEncoder* job = dynamic_cast<CFFMpegEncoder*>(EngineFindJob(id));
         ASSERT_NE(job, nullptr);
         const std::string part = SegmentFileName(m_output, run);
-        ASSERT_TRUE(rwtest::PausedJobHolds(job, part)) << "segment " << job->m_segmentNumber;
+        ASSERT_TRUE(rwtest::PausedJobHolds(job, part)) << "segment " << job->m_record.segmentNumber;
         EXPECT_TRUE(g_pauseSent);
-        EXPECT_EQ(run, job->m_segmentNumber) << "the job converted on after the pause";
+        EXPECT_EQ(run, job->m_record.segmentNumber) << "the job converted on after the pause";
         EXPECT_EQ(0, job->Resume());
         EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
         EXPECT_EQ(0, EngineDestroyJob(id));

@@ -58,7 +58,7 @@ Change g_changeAtSecondPart = kRemoveFile;
 
 void ChangeAtSecondPart(CFFMpegEncoder* job)
 {
-    if (job->m_segmentNumber != 2 || g_changedAtSecondPart.empty())
+    if (job->m_record.segmentNumber != 2 || g_changedAtSecondPart.empty())
         return;
     if (g_changeAtSecondPart == kRemoveFolder)
         RemoveFolder(g_changedAtSecondPart.substr(0, g_changedAtSecondPart.rfind('/')));

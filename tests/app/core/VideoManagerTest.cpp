@@ -799,7 +799,7 @@ void HoldRemoval(int)
 // the removal has come to its job.
 void HoldSecondRun(CFFMpegEncoder* job)
 {
-    if (job->m_segmentNumber != 2 || job->m_state != kEncoderIdle)
+    if (job->m_record.segmentNumber != 2 || job->m_state != kEncoderIdle)
         return;
     ::SetEvent(g_removalHeld);
     ::WaitForSingleObject(g_removalGoOn, INFINITE);
