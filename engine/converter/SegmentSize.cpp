@@ -6,6 +6,7 @@
 #include "engine/converter/SegmentSize.h"
 
 #include "common/SegmentParts.h"
+#include "engine/converter/CommandLine.h"
 #include "engine/converter/ContainerCodecs.h"
 #include "engine/converter/InputStreamRecord.h"
 #include "engine/converter/OutputStreamRecord.h"
@@ -302,4 +303,41 @@ bool PartOutweighedByItsKeyPicture(TranscodeRun* run, int64_t* keyBytes, int64_t
         return other > 0 && key > (*pictures + 1) * other;
     }
     return false;
+}
+
+bool PartTooSmallForItsPictures(TranscodeRun* run, double partSeconds)
+{
+    const TranscodeContext* context = run->context;
+    int64_t key = 0, pictures = 0;
+    if (!SplitsBySizeAlone(context) || partSeconds >= kShortestSegmentSeconds)
+        return false;
+    const bool first = run->record->segmentNumber == 1;
+    if (!PartOutweighedByItsKeyPicture(run, &key, &pictures) && !first)
+        return false;
+    const int64_t shortest = ShortestPartBytes(run);
+    if (shortest <= context->fileSizeLimit)
+        return false;
+    const AVCodecContext* video = nullptr;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        if (!video && ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+            video = ost->encoder;
+    if (first)
+    {
+        ConverterMessage("Invalid value '%lld' for option 'fs': parts of %dx%d pictures at %.4g a second, which take "
+                         "%lld bytes for a key picture as they are encoded, must be at least %lld bytes to hold half "
+                         "a second each\n",
+                         static_cast<long long>(context->fileSizeLimit + kFileSizeReserve), video->width, video->height,
+                         1.0 / av_q2d(video->time_base), static_cast<long long>(key),
+                         static_cast<long long>(shortest + kFileSizeReserve));
+        return true;
+    }
+    ConverterMessage("%sThe size limit of %lld bytes is too small for these pictures: the part holds %.2f s of "
+                     "%dx%d pictures at %.4g a second, %lld of them, and its key picture alone takes %lld bytes, "
+                     "so that such parts together grow many times the pictures' own size; a size limit of at "
+                     "least %lld bytes keeps parts of half a second\n",
+                     SplitPartLineStart(run).c_str(), static_cast<long long>(context->fileSizeLimit + kFileSizeReserve),
+                     partSeconds, video->width, video->height, 1.0 / av_q2d(video->time_base),
+                     static_cast<long long>(pictures), static_cast<long long>(key),
+                     static_cast<long long>(shortest + kFileSizeReserve));
+    return true;
 }

@@ -41,6 +41,18 @@ int64_t ShortestPartBytes(TranscodeRun* run);
 // *pictures: the part's pictures.
 bool PartOutweighedByItsKeyPicture(TranscodeRun* run, int64_t* keyBytes, int64_t* pictures);
 
+// A size split's part that ended at its size shorter than the shortest part, where the shortest
+// part of these pictures takes more than the limit leaves a part (ShortestPartBytes, at the sizes
+// the part's own packets had): the limit is too small for these pictures, and the job fails saying
+// so, naming the size that keeps parts of the shortest part. The first part is judged so before it
+// is put in place, and the limit refused as a limit that the rates show too small is, with nothing
+// written: a full-HD clip of MPEG-4 pictures at 400 KB made 21 parts of two or three pictures (5.6
+// MB), and at 700 KB 14 parts of 5.9 MB, 12.5 times the source, before a part failed. A later part
+// fails only where it holds so few pictures that its key picture outweighs them
+// (PartOutweighedByItsKeyPicture), the parts before it kept. A part cut short only because the
+// sizes of its pictures were not known yet fits the shortest part. True where it fails.
+bool PartTooSmallForItsPictures(TranscodeRun* run, double partSeconds);
+
 // Whether the encoder keeps a bit rate rather than a quality (a quantizer, or libx264's and
 // libvpx's crf or qp, also where `options` (the private options it is opened with; may be null)
 // set them).

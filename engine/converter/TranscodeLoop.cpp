@@ -551,53 +551,6 @@ void WriteTrailers(TranscodeRun* run)
     }
 }
 
-// A size split's part that ended at its size shorter than the shortest part, where the shortest
-// part of these pictures takes more than the limit leaves a part (ShortestPartBytes, at the sizes
-// the part's own packets had): the limit is too small for these pictures, and the job fails saying
-// so, naming the size that keeps parts of the shortest part. The first part is judged so before it
-// is put in place, and the limit refused as a limit that the rates show too small is, with nothing
-// written: a full-HD clip of MPEG-4 pictures at 400 KB made 21 parts of two or three pictures (5.6
-// MB), and at 700 KB 14 parts of 5.9 MB, 12.5 times the source, before a part failed. A later part
-// fails only where it holds so few pictures that its key picture outweighs them
-// (PartOutweighedByItsKeyPicture), the parts before it kept. A part cut short only because the
-// sizes of its pictures were not known yet fits the shortest part. True where it fails.
-bool PartTooSmallForItsPictures(TranscodeRun* run, double partSeconds)
-{
-    const TranscodeContext* context = run->context;
-    int64_t key = 0, pictures = 0;
-    if (!SplitsBySizeAlone(context) || partSeconds >= kShortestSegmentSeconds)
-        return false;
-    const bool first = run->job->m_record.segmentNumber == 1;
-    if (!PartOutweighedByItsKeyPicture(run, &key, &pictures) && !first)
-        return false;
-    const int64_t shortest = ShortestPartBytes(run);
-    if (shortest <= context->fileSizeLimit)
-        return false;
-    const AVCodecContext* video = nullptr;
-    for (const OutputStreamRecord* ost : run->outputStreams)
-        if (!video && ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
-            video = ost->encoder;
-    if (first)
-    {
-        ConverterMessage("Invalid value '%lld' for option 'fs': parts of %dx%d pictures at %.4g a second, which take "
-                         "%lld bytes for a key picture as they are encoded, must be at least %lld bytes to hold half "
-                         "a second each\n",
-                         static_cast<long long>(context->fileSizeLimit + kFileSizeReserve), video->width, video->height,
-                         1.0 / av_q2d(video->time_base), static_cast<long long>(key),
-                         static_cast<long long>(shortest + kFileSizeReserve));
-        return true;
-    }
-    ConverterMessage("%sThe size limit of %lld bytes is too small for these pictures: the part holds %.2f s of "
-                     "%dx%d pictures at %.4g a second, %lld of them, and its key picture alone takes %lld bytes, "
-                     "so that such parts together grow many times the pictures' own size; a size limit of at "
-                     "least %lld bytes keeps parts of half a second\n",
-                     SplitPartLineStart(run).c_str(), static_cast<long long>(context->fileSizeLimit + kFileSizeReserve),
-                     partSeconds, video->width, video->height, 1.0 / av_q2d(video->time_base),
-                     static_cast<long long>(pictures), static_cast<long long>(key),
-                     static_cast<long long>(shortest + kFileSizeReserve));
-    return true;
-}
-
 // The run's loop and what follows it in the job's thread: the decoders drained at the input's end,
 // the encoders at a limit too, the stages finished. *end says how the loop ended (kStopped where a
 // stop abandons the run), also where what follows the loop throws.
