@@ -628,6 +628,11 @@ int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* pack
     return 0;
 }
 
+void DrainDecoder(TranscodeRun* run, InputStreamRecord* ist)
+{
+    ProcessInputPacket(run, ist, nullptr);
+}
+
 void FlushEncoders(TranscodeRun* run)
 {
     for (OutputStreamRecord* ost : run->outputStreams)

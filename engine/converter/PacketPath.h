@@ -31,5 +31,8 @@ void HoldSoundFrom(TranscodeRun* run, double outputSeconds);
 
 // 0, or negative when decoding failed (the loop drops the packet). packet null: flush the decoder.
 int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet);
+// Drains a stream's decoder: the frames it still holds go on as a last packet's would. The paths
+// below this one reach it through their run (TranscodeRun::drainDecoder), which the loop sets.
+void DrainDecoder(TranscodeRun* run, InputStreamRecord* ist);
 // Gives out what the encoders still hold (audio left in the FIFO and delayed pictures).
 void FlushEncoders(TranscodeRun* run);

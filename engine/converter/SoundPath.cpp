@@ -6,7 +6,6 @@
 #define NOMINMAX
 #endif
 #include "engine/converter/SoundPath.h"
-#include "engine/converter/PacketPath.h"
 
 #include "common/MediaHandles.h"
 #include "common/SegmentParts.h"
@@ -736,7 +735,7 @@ void FillSoundPauseAsRead(TranscodeRun* run, int64_t readTime)
             // before the silence (the decoder, drained, takes the sound after the pause afresh).
             if (ist->decodingNeeded && ist->decoder)
             {
-                ProcessInputPacket(run, ist, nullptr);
+                run->drainDecoder(run, ist);
                 avcodec_flush_buffers(ist->decoder);
             }
             if (ost->resampler)

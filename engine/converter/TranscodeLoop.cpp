@@ -589,6 +589,7 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
     TranscodeRun run;
     run.job = job;
     run.record = job ? &job->m_record : nullptr;
+    run.drainDecoder = DrainDecoder;
     run.context = context;
     job->m_runAbandoned = false;
     int result;

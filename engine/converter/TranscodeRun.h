@@ -31,6 +31,9 @@ struct TranscodeRun
     std::vector<int> inputStreamBase;               // index of each input file's first stream record
     TranscodePipeline* pipeline = nullptr;          // set while the stages run on threads of their own
     PipelineSubmit* submit = nullptr;               // the same pipeline as the paths see it: their work goes there
+    // Drains a stream's decoder through the packet path (DrainDecoder, set by the loop): the sound
+    // path, below the packet path, takes the frames a decoder still holds through here.
+    void (*drainDecoder)(TranscodeRun* run, InputStreamRecord* ist) = nullptr;
     int64_t endTime = INT64_MAX; // microseconds: source times from here on belong to the next segment
     // The copied stream whose key frames a split cuts at (SegmentCut); null where nothing is copied.
     const InputStreamRecord* copyCut = nullptr;
