@@ -15,12 +15,9 @@
 #include "engine/converter/InputStreamRecord.h"
 #include "engine/converter/JoinLag.h"
 #include "engine/converter/OutputStreamRecord.h"
-#include "engine/converter/PacketPath.h"
 #include "engine/converter/PacketRetiming.h"
-#include "engine/converter/ParserSwitch.h"
 #include "engine/converter/PathCommon.h"
 #include "engine/converter/PicturePath.h"
-#include "engine/converter/PipelineSubmit.h"
 #include "engine/converter/SegmentSize.h"
 #include "engine/converter/SoundChangeProof.h"
 #include "engine/converter/SoundPath.h"
@@ -242,22 +239,24 @@ void SegmentCut::SeePacket(InputStreamRecord* ist, const AVPacket* packet, bool 
     }
 }
 
-void SegmentCut::SeePicture(const InputStreamRecord* ist, const AVPacket* packet, bool timeLimitApplies,
+bool SegmentCut::SeePicture(const InputStreamRecord* ist, const AVPacket* packet, bool timeLimitApplies,
                             double minOutput)
 {
     const TranscodeContext* context = m_run->context;
     if (m_stream || m_pending || !timeLimitApplies || context->recordingTime == INT64_MAX ||
         packet->pts == AV_NOPTS_VALUE || !BeginsAtTheFirst())
-        return;
+        return false;
     const OutputStreamRecord* video = FirstEncodedVideo();
     if (!video || m_run->inputStreams[video->sourceIndex] != ist)
-        return;
+        return false;
     const double limitSeconds = context->recordingTime / kMicrosecondsPerSecond;
     const double frame = av_q2d(video->encoder->time_base);
     const double limitFrame = LimitFrameSeconds(video, limitSeconds);
     const int64_t shown = av_rescale_q(packet->pts, ist->stream->time_base, AV_TIME_BASE_Q) - context->startTime;
-    if (shown / kMicrosecondsPerSecond >= limitFrame - frame)
-        EndEncodedAt(minOutput, limitSeconds);
+    if (shown / kMicrosecondsPerSecond < limitFrame - frame)
+        return false;
+    EndEncodedAt(minOutput, limitSeconds);
+    return true;
 }
 
 void SegmentCut::EndEncodedAt(double outputSeconds, double limitSeconds)
@@ -276,15 +275,14 @@ void SegmentCut::EndEncodedAt(double outputSeconds, double limitSeconds)
     m_pending = true;
     m_run->endTime = m_run->context->startTime + llrint(outputSeconds * kMicrosecondsPerSecond);
     m_encodedSeconds = outputSeconds;
-    ReleaseHeldSound(m_run);
-    ReleaseHeldPictures(m_run);
 }
 
-void SegmentCut::HoldSoundPastTheLimit(bool timeLimitApplies)
+HoldAsked SegmentCut::HoldPastTheLimit(bool timeLimitApplies) const
 {
     const TranscodeContext* context = m_run->context;
+    HoldAsked asked;
     if (m_pending)
-        return;
+        return asked;
     // Copied pictures in a size split: the cut comes at a key picture of theirs after those
     // read, so encoded sound that runs ahead of them (stored ahead of its pictures in the
     // file) waits from where the cut can fall at the earliest, or the part would hold sound
@@ -292,8 +290,11 @@ void SegmentCut::HoldSoundPastTheLimit(bool timeLimitApplies)
     if (m_stream)
     {
         if (SplitsBySizeAlone(context) && m_stream->pts != AV_NOPTS_VALUE)
-            HoldSoundFrom(m_run,
-                          (m_stream->pts - StreamClock::kMostStepBack - context->startTime) / kMicrosecondsPerSecond);
+        {
+            asked.holdSound = true;
+            asked.soundFrom =
+                (m_stream->pts - StreamClock::kMostStepBack - context->startTime) / kMicrosecondsPerSecond;
+        }
         // Copied sound beside encoded pictures, split by time: the pictures from the cut on
         // wait until it is known. Where the sound pauses just before the cut, it is known only
         // once the pictures read lie a pause's length past the sound (LeaveSoundNotThere), and
@@ -306,13 +307,16 @@ void SegmentCut::HoldSoundPastTheLimit(bool timeLimitApplies)
             const double limitFrame =
                 LimitFrameSeconds(FirstEncodedVideo(), context->recordingTime / kMicrosecondsPerSecond);
             if (timeLimitApplies)
-                HoldPicturesFrom(m_run,
-                                 context->startTime + std::max<int64_t>(CopiedSoundCutTime(),
-                                                                        llrint(limitFrame * kMicrosecondsPerSecond)));
+            {
+                asked.holdPictures = true;
+                asked.picturesFrom =
+                    context->startTime +
+                    std::max<int64_t>(CopiedSoundCutTime(), llrint(limitFrame * kMicrosecondsPerSecond));
+            }
             else
-                ReleaseHeldPictures(m_run);
+                asked.releasePictures = true;
         }
-        return;
+        return asked;
     }
     // A size split ends where the pictures are when the size is reached: sound that runs ahead
     // of them (stored ahead of its pictures in the file) waits, or the part would hold sound
@@ -322,18 +326,25 @@ void SegmentCut::HoldSoundPastTheLimit(bool timeLimitApplies)
     {
         const OutputStreamRecord* video = FirstEncodedVideo();
         if (context->fileSizeLimit && video && !StreamsCopied())
-            HoldSoundFrom(m_run, std::max(OutputStreamSeconds(video), kSoundWaitsFromTheStart));
-        return;
+        {
+            asked.holdSound = true;
+            asked.soundFrom = std::max(OutputStreamSeconds(video), kSoundWaitsFromTheStart);
+        }
+        return asked;
     }
     if (timeLimitApplies)
-        m_run->soundWaitsFrom = context->recordingTime / kMicrosecondsPerSecond;
+    {
+        asked.soundWaitsAtTheLimit = true;
+        asked.soundFrom = context->recordingTime / kMicrosecondsPerSecond;
+    }
     else
-        ReleaseHeldSound(m_run);
+        asked.releaseSound = true;
+    return asked;
 }
 
-bool SegmentCut::SoundLagsPastTheHold() const
+bool SegmentCut::WaitsForLaggingSound() const
 {
-    return m_pending && !m_stream && !m_paused && m_run->endTime != INT64_MAX && PicturesHeldToTheBrim(m_run);
+    return m_pending && !m_stream && !m_paused && m_run->endTime != INT64_MAX;
 }
 
 bool SegmentCut::SoundStopsBeforeTheEnd() const
@@ -632,14 +643,13 @@ bool RestRunsOverTheSize(TranscodeRun* run, int64_t duration, double minOutput)
     const double written = static_cast<double>(SegmentSizeToCome(run));
     return rest > 0 && written + written / minOutput * rest > context->fileSizeLimit + kFileSizeReserve / 2;
 }
+} // namespace
 
-// Before a read: once the output reaches the segment's time or size limit, the cut begins. True
-// when the segment ends at once (encoded streams alone, their sources already past the cut).
 // Copied streams begin their cut when every stream has reached the time limit; encoded streams
 // alone when the first has (SegmentCut::BeginsAtTheFirst): a stream that lags (pictures in a still
 // stretch, which show until the next comes) does not let the others run past the limit.
-bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoice& choice, bool limitsApply,
-                           bool timeLimitApplies)
+bool SegmentEndFixedBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoice& choice, bool limitsApply,
+                               bool timeLimitApplies)
 {
     const TranscodeContext* context = run->context;
     AVFormatContext* firstOutput = context->outputFiles[0];
@@ -648,7 +658,7 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
         if (!cut->LeaveSoundNotThereForTheSize())
             return false;
         cut->EndEncodedAt(choice.minOutput, 0.0);
-        return cut->Reached();
+        return true;
     }
     const double limitSeconds = context->recordingTime / kMicrosecondsPerSecond;
     // Sound counts as far as it was taken: what it holds past the limit is not encoded before the
@@ -666,11 +676,9 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
     if (cut->Begin() && (timeUp || !cut->LeaveSoundNotThereForTheSize()))
         return false;
     cut->EndEncodedAt(choice.minOutput, timeUp ? limitSeconds : SegmentStillEndSeconds(run));
-    return cut->Reached();
+    return true;
 }
 
-// The decoding time of a picture packet read (microseconds), which the sound of a size split is
-// filled up to behind while it pauses; AV_NOPTS_VALUE for other packets.
 int64_t PictureReadTime(const InputStreamRecord* ist, const AVPacket* packet)
 {
     if (ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || packet->dts == AV_NOPTS_VALUE)
@@ -678,12 +686,6 @@ int64_t PictureReadTime(const InputStreamRecord* ist, const AVPacket* packet)
     return av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q);
 }
 
-// Copied sound alone split by time, in a target that keeps times for its sound (or that no silent
-// frame of its codec can fill): a part that lies wholly where the source's sound pauses would hold
-// nothing, and the job would fail for it. When such a part's first sound packet lies past its cut,
-// the part starts at the cut before that packet instead, the cuts between passed over, and the log
-// names the stretch that no part holds, as where the copied codec changes for a while. Nothing
-// was written in the part yet: its times begin at the new start.
 void PassOverAPausedPart(TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet)
 {
     TranscodeContext* context = run->context;
@@ -725,58 +727,17 @@ void PassOverAPausedPart(TranscodeRun* run, const InputStreamRecord* ist, const 
                      "would hold nothing\n",
                      from, start);
 }
-} // namespace
 
-bool SegmentEndsAtThisTurn(TranscodeRun* run, SegmentCut& cut, const StreamChoice& choice, int lastReadFile,
-                           bool* timeLimitApplies)
+bool TimeLimitAppliesAtThisTurn(TranscodeRun* run, const StreamChoice& choice, int64_t duration, bool* limitsApply)
 {
     const TranscodeContext* context = run->context;
-    int64_t duration = InputDuration(run, lastReadFile);
-    ReportProgress(run, choice.minOutput, duration);
-    const bool limitsApply =
+    *limitsApply =
         SegmentLimitsApply(run, duration, choice.minOutput) || RestRunsOverTheSize(run, duration, choice.minOutput);
     // What begins the cut before the output reaches the time limit (a picture read that shows
     // at it, sound held past it) judges the rest of the input from the limit on.
-    *timeLimitApplies =
-        SegmentLimitsApply(run, duration, std::max(choice.minOutput, context->recordingTime / kMicrosecondsPerSecond),
-                           kShortestTimePartSeconds);
-    cut.HoldSoundPastTheLimit(*timeLimitApplies);
-    return SegmentEndsBeforeRead(run, &cut, choice, limitsApply, *timeLimitApplies);
-}
-
-bool PacketEndsTheSegment(TranscodeRun* run, SegmentCut& cut, int file, AVPacket* packet, double minOutput,
-                          bool timeLimitApplies)
-{
-    if (packet->stream_index < 0 || packet->stream_index >= run->files[file].streamCount)
-        return false;
-    InputStreamRecord* ist = run->inputStreams[run->inputStreamBase[file] + packet->stream_index];
-    if (ist->discard)
-    {
-        // A left-out picture or sound stream's clock still goes on: a step of a stream that is
-        // kept is a pause of it, not a jump of the clock, where the left-out streams are there.
-        if (KeepsTheClock(ist))
-        {
-            RetimeOnTheClock(run, ist, packet);
-            FillSoundPauseAsRead(run, PictureReadTime(ist, packet));
-        }
-        return false;
-    }
-    RetimePacket(run, ist, packet);
-    PassOverAPausedPart(run, ist, packet);
-    cut.SeePacket(ist, packet, timeLimitApplies);
-    if (run->endTime != INT64_MAX)
-    {
-        ReleaseHeldCopies(run);
-        ReleaseHeldSound(run);
-        ReleaseHeldPictures(run);
-    }
-    cut.SeePicture(ist, packet, timeLimitApplies, minOutput);
-    if (ProcessInputPacket(run, ist, packet) < 0)
-        ConverterMessage("Error while decoding stream #%d.%d\n", ist->fileIndex, ist->streamIndex);
-    FillSoundPauseAsRead(run, PictureReadTime(ist, packet));
-    if (run->submit)
-        run->submit->HandOverInline();
-    return cut.Reached() || cut.SoundLagsPastTheHold();
+    return SegmentLimitsApply(run, duration,
+                              std::max(choice.minOutput, context->recordingTime / kMicrosecondsPerSecond),
+                              kShortestTimePartSeconds);
 }
 
 void KeepSoundPartOnItsCut(TranscodeRun* run)

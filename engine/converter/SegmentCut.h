@@ -19,6 +19,19 @@ struct InputStreamRecord;
 struct OutputStreamRecord;
 struct TranscodeRun;
 
+// What the cut asks of the packet path's hold before a read (SegmentCut::HoldPastTheLimit): the loop
+// holds and releases so, in this order, and the cut itself holds nothing.
+struct HoldAsked
+{
+    bool holdSound = false; // sound an output has taken past soundFrom (output seconds) waits
+    double soundFrom = 0;
+    bool soundWaitsAtTheLimit = false; // sound from soundFrom on waits, what was held staying held
+    bool releaseSound = false;         // the sound held goes on
+    bool holdPictures = false;         // encoded pictures from picturesFrom (source microseconds) wait
+    int64_t picturesFrom = INT64_MAX;
+    bool releasePictures = false; // the pictures held go on
+};
+
 // A copied stream can only be cut before one of its key frames. A segment that reaches its limit
 // with copied streams goes on to the next key frame of the cut stream (a copied video stream, else
 // the first copied stream): that frame's time ends the segment for every stream, and the next
@@ -85,7 +98,8 @@ class SegmentCut
     // output frame before the time limit or later begins the cut before it is decoded. A picture
     // that comes after a still stretch is written at once with the still's frames up to it: were
     // the cut to begin only after it, those frames would run past the limit into this segment.
-    void SeePicture(const InputStreamRecord* ist, const AVPacket* packet, bool timeLimitApplies, double minOutput);
+    // True when it ends the segment there (EndEncodedAt): the loop then releases what was held.
+    bool SeePicture(const InputStreamRecord* ist, const AVPacket* packet, bool timeLimitApplies, double minOutput);
 
     // Encoded streams alone: the segment ends at a time of the first encoded video stream's
     // output frames (or, without one, where the streams' output has reached; sound alone split by
@@ -94,22 +108,23 @@ class SegmentCut
     // limit (limitSeconds; 0 for the size limit), or the frame the video has reached when that is
     // later. The streams that have not yet reached that time go on to it: the video of a still
     // stretch that spans the limit waits for the picture after it and repeats the still's picture
-    // up to the end.
+    // up to the end. Once the end is known, the loop releases what the packet path held for it.
     void EndEncodedAt(double outputSeconds, double limitSeconds);
 
     // Encoded streams alone, before the cut begins: sound an output has taken up to the time limit
     // (for a size limit, up to where the pictures are) waits until the segment's end is known, for the end falls at the
     // limit or after it. A picture stream that lags (stored after the sound in the file, or with no picture decoded
     // yet, so that the cut cannot begin) would else let the sound run on into this segment past
-    // its end.
-    void HoldSoundPastTheLimit(bool timeLimitApplies);
+    // its end. The loop holds and releases as asked.
+    HoldAsked HoldPastTheLimit(bool timeLimitApplies) const;
 
-    // After a packet, encoded streams alone: where the cut began at the first stream and waits for
-    // sound that lags (it pauses, or it stopped, short of the end), the pictures past the end fill
-    // what can be held, and the next would be lost. The part ends at its end all the same, its
-    // sound filled with silence up to it (EndSegment): a pause longer than the hold, or sound that
-    // stopped, does not carry the part past its limit.
-    bool SoundLagsPastTheHold() const;
+    // After a packet, encoded streams alone: whether the cut began at the first stream and its end
+    // is known, so that it waits only for sound that lags (it pauses, or it stopped, short of the
+    // end). Where the pictures past the end then fill what the packet path can hold
+    // (PicturesHeldToTheBrim), and the next would be lost, the part ends at its end all the same,
+    // its sound filled with silence up to it (EndSegment): a pause longer than the hold, or sound
+    // that stopped, does not carry the part past its limit.
+    bool WaitsForLaggingSound() const;
 
     // At the source's end with the end not reached, encoded streams alone (or beside copied sound
     // whose cut was left to them): true when a sound stream has not reached the end (it stopped)
@@ -235,15 +250,29 @@ struct StreamChoice
     bool limitReached = false; // an output stream has all the frames its limit allows
 };
 
-// Before a read: shows the progress and lets the segment's limits begin the cut. *timeLimitApplies
-// says whether the time limit judges what is read next. True when the segment ends before the read.
-bool SegmentEndsAtThisTurn(TranscodeRun* run, SegmentCut& cut, const StreamChoice& choice, int lastReadFile,
-                           bool* timeLimitApplies);
+// Before a read, at an input of the duration given (microseconds): whether the time limit judges
+// what is read next (the rest of the input is long enough for a part of its own), and in
+// *limitsApply whether the segment's limits apply at the output's time at all.
+bool TimeLimitAppliesAtThisTurn(TranscodeRun* run, const StreamChoice& choice, int64_t duration, bool* limitsApply);
 
-// A packet read from the file: its clock set, seen by the cut, decoded and handed on. True when the
-// segment ends with it.
-bool PacketEndsTheSegment(TranscodeRun* run, SegmentCut& cut, int file, AVPacket* packet, double minOutput,
-                          bool timeLimitApplies);
+// Before a read, once the hold the cut asked is in place: once the output reaches the segment's time
+// or size limit, the cut begins. True when it fixes the segment's end there (SegmentCut::EndEncodedAt:
+// encoded streams alone, or a size split's copied sound left to the pictures); the loop then
+// releases what was held and asks whether every stream has reached it.
+bool SegmentEndFixedBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoice& choice, bool limitsApply,
+                               bool timeLimitApplies);
+
+// The decoding time of a picture packet read (microseconds), which the sound of a size split is
+// filled up to behind while it pauses; AV_NOPTS_VALUE for other packets.
+int64_t PictureReadTime(const InputStreamRecord* ist, const AVPacket* packet);
+
+// Copied sound alone split by time, in a target that keeps times for its sound (or that no silent
+// frame of its codec can fill): a part that lies wholly where the source's sound pauses would hold
+// nothing, and the job would fail for it. When such a part's first sound packet lies past its cut,
+// the part starts at the cut before that packet instead, the cuts between passed over, and the log
+// names the stretch that no part holds, as where the copied codec changes for a while. Nothing
+// was written in the part yet: its times begin at the new start.
+void PassOverAPausedPart(TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet);
 
 // Sound alone split by time: each part ends at the sound encoder's first frame at or past its cut
 // (SegmentCut::EndEncodedAt), so a part may end up to a frame past it; copied sound (beside encoded

@@ -19,6 +19,7 @@
 #include "engine/converter/ParserSwitch.h"
 #include "engine/converter/PathCommon.h"
 #include "engine/converter/PicturePath.h"
+#include "engine/converter/PipelineSubmit.h"
 #include "engine/converter/SegmentCut.h"
 #include "engine/converter/SegmentSize.h"
 #include "engine/converter/SoundPath.h"
@@ -295,6 +296,83 @@ bool ReadEndsTheRun(TranscodeRun* run, int file, int result)
     ReleaseHeldCopies(run);
     run->job->m_inputFinished = 1;
     return true;
+}
+
+// Holds and releases the frames that wait for the segment's end, as the cut asks.
+void HoldAsTheCutAsks(TranscodeRun* run, const HoldAsked& asked)
+{
+    if (asked.holdSound)
+        HoldSoundFrom(run, asked.soundFrom);
+    if (asked.soundWaitsAtTheLimit)
+        run->soundWaitsFrom = asked.soundFrom;
+    if (asked.releaseSound)
+        ReleaseHeldSound(run);
+    if (asked.holdPictures)
+        HoldPicturesFrom(run, asked.picturesFrom);
+    if (asked.releasePictures)
+        ReleaseHeldPictures(run);
+}
+
+// The segment's end is known: the sound and pictures held for it go on, what falls before it into
+// the segment.
+void ReleaseForTheEnd(TranscodeRun* run)
+{
+    ReleaseHeldSound(run);
+    ReleaseHeldPictures(run);
+}
+
+// Before a read: shows the progress and lets the segment's limits begin the cut, with what it asks
+// held first. *timeLimitApplies says whether the time limit judges what is read next. True when the
+// segment ends before the read.
+bool SegmentEndsAtThisTurn(TranscodeRun* run, SegmentCut& cut, const StreamChoice& choice, int lastReadFile,
+                           bool* timeLimitApplies)
+{
+    const int64_t duration = InputDuration(run, lastReadFile);
+    run->job->UpdateProgress(choice.minOutput, duration);
+    bool limitsApply = false;
+    *timeLimitApplies = TimeLimitAppliesAtThisTurn(run, choice, duration, &limitsApply);
+    HoldAsTheCutAsks(run, cut.HoldPastTheLimit(*timeLimitApplies));
+    if (!SegmentEndFixedBeforeRead(run, &cut, choice, limitsApply, *timeLimitApplies))
+        return false;
+    ReleaseForTheEnd(run);
+    return cut.Reached();
+}
+
+// A packet read from the file: its clock set, seen by the cut, decoded and handed on. True when the
+// segment ends with it.
+bool PacketEndsTheSegment(TranscodeRun* run, SegmentCut& cut, int file, AVPacket* packet, double minOutput,
+                          bool timeLimitApplies)
+{
+    if (packet->stream_index < 0 || packet->stream_index >= run->files[file].streamCount)
+        return false;
+    InputStreamRecord* ist = run->inputStreams[run->inputStreamBase[file] + packet->stream_index];
+    if (ist->discard)
+    {
+        // A left-out picture or sound stream's clock still goes on: a step of a stream that is
+        // kept is a pause of it, not a jump of the clock, where the left-out streams are there.
+        if (KeepsTheClock(ist))
+        {
+            RetimeOnTheClock(run, ist, packet);
+            FillSoundPauseAsRead(run, PictureReadTime(ist, packet));
+        }
+        return false;
+    }
+    RetimePacket(run, ist, packet);
+    PassOverAPausedPart(run, ist, packet);
+    cut.SeePacket(ist, packet, timeLimitApplies);
+    if (run->endTime != INT64_MAX)
+    {
+        ReleaseHeldCopies(run);
+        ReleaseForTheEnd(run);
+    }
+    if (cut.SeePicture(ist, packet, timeLimitApplies, minOutput))
+        ReleaseForTheEnd(run);
+    if (ProcessInputPacket(run, ist, packet) < 0)
+        ConverterMessage("Error while decoding stream #%d.%d\n", ist->fileIndex, ist->streamIndex);
+    FillSoundPauseAsRead(run, PictureReadTime(ist, packet));
+    if (run->submit)
+        run->submit->HandOverInline();
+    return cut.Reached() || (cut.WaitsForLaggingSound() && PicturesHeldToTheBrim(run));
 }
 
 LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)

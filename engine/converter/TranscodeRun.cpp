@@ -39,9 +39,3 @@ void DecoratePicture(TranscodeRun* run, AVFrame* picture, int64_t frameTime)
 {
     ApplyFrameOverlays(run->job, picture, picture->format, picture->width, picture->height, frameTime);
 }
-
-void ReportProgress(TranscodeRun* run, double outputSeconds, int64_t inputDuration)
-{
-    if (run->job)
-        run->job->UpdateProgress(outputSeconds, inputDuration);
-}

@@ -95,7 +95,3 @@ bool DecoratesPictures(const TranscodeRun* run);
 
 // Draws the job's decorations into a decoded picture (frameTime in microseconds).
 void DecoratePicture(TranscodeRun* run, AVFrame* picture, int64_t frameTime);
-
-// Tells the job how far the run has come: output seconds of a source of the duration given
-// (microseconds).
-void ReportProgress(TranscodeRun* run, double outputSeconds, int64_t inputDuration);
