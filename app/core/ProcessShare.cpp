@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <cstdlib>
 
 bool SetProcessNice(int nice)
@@ -22,4 +23,11 @@ bool SetProcessNice(int nice)
     }
     closedir(threads);
     return set;
+}
+
+bool StartOwnSession()
+{
+    if (getsid(0) == getpid())
+        return true;
+    return setsid() != pid_t(-1);
 }

@@ -142,6 +142,9 @@ void CReelwrightApp::OnAppAbout()
 
 BOOL CReelwrightApp::InitInstance()
 {
+    // Before anything else: the start, too, takes its share beside other work of the session it
+    // was started in.
+    StartOwnSession();
     if (m_programDir.IsEmpty())
         m_programDir = GetAppDir();
     SetLogFolder(m_programDir);
