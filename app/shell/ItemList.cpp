@@ -366,10 +366,22 @@ LRESULT CItemList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // A click or a key that leaves one row selected deselects the others one by one, and the list
     // would repaint each: with several selected it repaints once, afterwards.
     const bool mayDeselect = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_KEYDOWN;
+    LRESULT result = 0;
     if (!mayDeselect || GetSelectedCount() < 2)
-        return CWVListCtrl::WindowProc(message, wParam, lParam);
-    RepaintOnceGuard once(*this);
-    return CWVListCtrl::WindowProc(message, wParam, lParam);
+        result = CWVListCtrl::WindowProc(message, wParam, lParam);
+    else
+    {
+        RepaintOnceGuard once(*this);
+        result = CWVListCtrl::WindowProc(message, wParam, lParam);
+    }
+    // A held key's repeats are told by the parent's own delay, as a drag is.
+    const bool repeat = message == WM_KEYDOWN && (lParam & (LPARAM(1) << 30));
+    const bool ended =
+        message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_KEYDOWN || message == WM_CHAR;
+    if (ended && !repeat && m_hWnd)
+        if (CWnd* parent = GetParent())
+            parent->SendMessage(kInputHandledMessage, WPARAM(message), 0);
+    return result;
 }
 
 void CItemList::OnGetDispInfo(NMHDR* header, LRESULT* result)

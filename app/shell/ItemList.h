@@ -51,6 +51,9 @@ class CItemList : public CWVListCtrl
     static constexpr int kStatusColumn = 4;
     static constexpr COLORREF kBarColour = RGB(100, 135, 180);
     static constexpr UINT kBackgroundBitmapId = 159;
+    // To the parent, once the list has handled a click's release or a key (wParam the message):
+    // whatever selection that input made is complete then.
+    static constexpr UINT kInputHandledMessage = WM_APP + 0x150;
 
     CItemList();
     ~CItemList() override;

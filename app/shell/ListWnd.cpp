@@ -253,6 +253,7 @@ ON_MESSAGE(kReservedMessage, OnReserved)
 ON_MESSAGE(WM_RW_PANEL_RELOADTEXTS, OnReloadTexts)
 ON_MESSAGE(CListWnd::kProbesReadyMessage, OnProbesReady)
 ON_MESSAGE(CListWnd::kFolderListedMessage, OnFolderListed)
+ON_MESSAGE(CItemList::kInputHandledMessage, OnListInputHandled)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -1227,6 +1228,16 @@ void CListWnd::OnListItemChanged(NMHDR* header, LRESULT* result)
     if (!m_uncheckingEnded)
         m_list.SetItemState(change->iItem, after ? marks : 0, marks);
     SendToMain(kRowCheckedMessage, WPARAM(change->iItem), after ? 1 : 0);
+}
+
+LRESULT CListWnd::OnListInputHandled(WPARAM, LPARAM)
+{
+    // The click or key has made its selection: the panels show it now, not once a timer comes,
+    // which a loaded machine's queue puts off for as long as other messages wait. A press still
+    // held (a drag) and a long add are told at their end, by the timer.
+    if (m_selectionTimerSet && ::GetKeyState(VK_LBUTTON) >= 0 && !IsAdding())
+        UpdatePanels();
+    return 0;
 }
 
 void CListWnd::RestartSelectionTimer()

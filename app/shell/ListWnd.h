@@ -195,6 +195,7 @@ class CListWnd : public CDialog, public TaskRows
     afx_msg LRESULT OnReloadTexts(WPARAM, LPARAM);
     afx_msg LRESULT OnProbesReady(WPARAM, LPARAM);
     afx_msg LRESULT OnFolderListed(WPARAM, LPARAM);
+    afx_msg LRESULT OnListInputHandled(WPARAM, LPARAM);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
@@ -242,7 +243,8 @@ class CListWnd : public CDialog, public TaskRows
     void SetCell(int row, int column, const CString& text);
     void SetRowImage(int row, int image);
     void SendToMain(UINT message, WPARAM wParam, LPARAM lParam);
-    // Timer 102: the panels hear of the selection once it has not changed for the delay.
+    // Timer 102: the panels hear of the selection once it has not changed for the delay, unless the
+    // click or key that made it tells them first (OnListInputHandled).
     void RestartSelectionTimer();
     // Fits the columns into the list's width, the Source column taking what the others leave,
     // until the user has set a width of their own.

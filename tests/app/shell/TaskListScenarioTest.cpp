@@ -3097,6 +3097,96 @@ TEST_F(TaskListScenario, ADialogsOkOverTheListKeepsTheSelection)
     EXPECT_EQ(WindowText(combo), "By time: 2 minutes");
 }
 
+// Rows clicked with the real pointer, and Down pressed on the list, one after another: a click on
+// a row of a many-row selection (which the list makes its only one as the press ends), on a row
+// outside it (as the press begins) and on the next row. Each message is handled as the program's loop
+// handles it; the moment the input has reached the list and left just that row selected, the
+// parameter panel already names that row's file, without any later turn of the loop. The panel
+// once waited for a timer, which a busy queue put off: after a click it still counted the rows
+// selected before.
+TEST_F(TaskListScenario, TheParameterPanelNamesTheRowJustClicked)
+{
+    const int kRows = 9;
+    Start("PanelFollowsClicks", 1, 0);
+    Drop(NumberedClips(kRows));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), kRows);
+    CMainFrame* frame = m_shell->Frame();
+    CWnd* param = frame->GetPanel(kParamPanel);
+    ASSERT_NE(param, nullptr);
+    const HWND field = ::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId);
+    ::SetForegroundWindow(frame->m_hWnd);
+    m_shell->Pump();
+    enum Way
+    {
+        kClickInAll, // a click on a row while every row is selected
+        kClick,      // a click on a row of its own
+        kDown,       // Down pressed on the list
+    };
+    const struct
+    {
+        const char* name;
+        Way way;
+        int row;
+    } steps[] = {
+        {"a click on the fourth row of all", kClickInAll, 3},
+        {"a click on the seventh row", kClick, 6},
+        {"a click on the second row", kClick, 1},
+        {"Down from the second row", kDown, 2},
+        {"a click on the last row of all", kClickInAll, kRows - 1},
+        {"a click on the first row", kClick, 0},
+        {"Down from the first row", kDown, 1},
+        {"a click on the sixth row of all", kClickInAll, 5},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        if (step.way == kClickInAll)
+        {
+            m_list->SelectAll();
+            ASSERT_EQ(frame->Selection().size(), size_t(kRows));
+            ASSERT_NE(WindowText(field).find("and 8 more"), std::string::npos) << WindowText(field);
+        }
+        if (step.way == kDown)
+            rwtest::SendKey(VK_DOWN);
+        else
+        {
+            CRect cell;
+            ASSERT_TRUE(m_list->m_list.GetSubItemRect(step.row, CListWnd::kColumnLength, LVIR_BOUNDS, cell));
+            CPoint at = cell.CenterPoint();
+            m_list->m_list.ClientToScreen(&at);
+            ASSERT_EQ(::WindowFromPoint(at), m_list->m_list.m_hWnd);
+            ASSERT_TRUE(rwtest::PointerTo(at));
+            rwtest::SendMouse(MOUSEEVENTF_LEFTDOWN, at);
+            rwtest::SendMouse(MOUSEEVENTF_LEFTUP, at);
+        }
+        // One message at a time, until the input has been handled and the row is the selection.
+        const std::string name = Cell(m_list, step.row, CListWnd::kColumnName);
+        auto reached = [&] {
+            return ::GetKeyState(VK_LBUTTON) >= 0 && ::GetKeyState(VK_DOWN) >= 0 &&
+                   m_list->m_list.GetSelectedCount() == 1 && m_list->m_list.GetNextItem(-1, LVNI_SELECTED) == step.row;
+        };
+        const DWORD start = ::GetTickCount();
+        while (!reached() && ::GetTickCount() - start < kHangLimitMs)
+        {
+            MSG msg;
+            if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            {
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+                continue;
+            }
+            if (!m_shell->App()->PreTranslateMessage(&msg))
+            {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+        }
+        ASSERT_TRUE(reached()) << "the input never left the row selected alone";
+        EXPECT_EQ(WindowText(field), name);
+        EXPECT_EQ(frame->Selection(), std::vector<int>({m_list->TaskIdOfRow(step.row)}));
+        m_shell->Pump();
+    }
+}
+
 namespace
 {
 BOOL CALLBACK FindListView(HWND child, LPARAM found)
