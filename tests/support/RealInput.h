@@ -48,6 +48,77 @@ inline void SendMouse(DWORD flags, POINT at)
     ::SendInput(1, &input, sizeof input);
 }
 
+// The screen point of the last mouse message this thread took from its queue, and whether one
+// was taken since the watch began: what the pointer was last seen at by the thread's windows.
+struct PointerSeen
+{
+    static PointerSeen*& Current()
+    {
+        static PointerSeen* current = nullptr;
+        return current;
+    }
+    static LRESULT CALLBACK Hook(int code, WPARAM removal, LPARAM lParam)
+    {
+        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+        const bool mouse = (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST) ||
+                           (msg->message >= WM_NCMOUSEMOVE && msg->message <= WM_NCXBUTTONDBLCLK);
+        if (code >= 0 && removal == PM_REMOVE && mouse && Current())
+        {
+            Current()->at = msg->pt;
+            Current()->any = true;
+        }
+        return ::CallNextHookEx(nullptr, code, removal, lParam);
+    }
+    PointerSeen() : hook(::SetWindowsHookExW(WH_GETMESSAGE, &Hook, nullptr, ::GetCurrentThreadId()))
+    {
+        Current() = this;
+    }
+    ~PointerSeen()
+    {
+        Current() = nullptr;
+        ::UnhookWindowsHookEx(hook);
+    }
+    PointerSeen(const PointerSeen&) = delete;
+    PointerSeen& operator=(const PointerSeen&) = delete;
+
+    HHOOK hook;
+    POINT at = {};
+    bool any = false;
+};
+
+// Moves the pointer to the screen point and pumps the thread's messages until the condition holds
+// there; false after the limit. Wine moves the X pointer for each move sent, and on a busy machine
+// the X server's report of an earlier move can come after a later one, putting the pointer back
+// where it was: the thread's windows then see it at the earlier point, though it stands here. A
+// user's pointer reports only where it is, so the move is sent again then, as the user's next
+// motion would, and the condition counts only while the pointer was last seen here.
+template <class Condition> bool MoveUntil(POINT at, Condition condition, DWORD limit = 10000)
+{
+    PointerSeen seen;
+    SendMouse(0, at);
+    const DWORD start = ::GetTickCount();
+    for (;;)
+    {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        const bool here = !seen.any || (seen.at.x == at.x && seen.at.y == at.y);
+        if (here && condition())
+            return true;
+        if (::GetTickCount() - start > limit)
+            return false;
+        if (!here)
+        {
+            seen.any = false;
+            SendMouse(0, at);
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
 // Moves the pointer to the screen point, again until it is there (a busy machine can lose a move);
 // false when it never gets there.
 inline bool PointerTo(POINT at)

@@ -50,8 +50,7 @@ COLORREF ScreenPixel(const ThemedFrame& frame, int x, int y)
 // Presses the button at the point, releases it at the release point; true when the press loop ran.
 bool Click(ThemedFrame& frame, CWVPControl* button, POINT at, POINT release)
 {
-    rwtest::SendMouse(0, at);
-    EXPECT_TRUE(rwtest::PumpUntil([&] { return button->GetSelected() == 1; })) << "hot";
+    EXPECT_TRUE(rwtest::MoveUntil(at, [&] { return button->GetSelected() == 1; })) << "hot";
     // The hot glyph, in the size class of the button's height, on the screen.
     const CRect rc = button->GetRect();
     const CString name = CWVPOffice2007Theme::GetCaptionGlyphName(button->GetID(), rc.Height());
@@ -121,6 +120,5 @@ TEST(FrameHookInput, CaptionButtonsSendSystemCommands)
     // The hot state follows the pointer's moves, which a busy machine may deliver after the release;
     // the X server may even report a stale position over the button after the capture ends, so the
     // pointer moves once more where it already is, as a hand on the mouse would.
-    rwtest::SendMouse(0, away);
-    EXPECT_TRUE(rwtest::PumpUntil([&] { return close->GetSelected() == 0; })) << "still hot off the button";
+    EXPECT_TRUE(rwtest::MoveUntil(away, [&] { return close->GetSelected() == 0; })) << "still hot off the button";
 }

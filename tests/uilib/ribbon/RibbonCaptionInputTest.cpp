@@ -54,11 +54,11 @@ TEST(RibbonCaptionInput, TopEdgeShowsTheFramesSizingCursor)
     Foreground(f);
     const HCURSOR sizing = ::LoadCursorW(nullptr, IDC_SIZENS);
     const CRect text = f.Ribbon()->GetCaptionTextRect();
-    rwtest::SendMouse(0, OnScreen(f.Ribbon(), CPoint(text.CenterPoint().x, 0)));
-    ASSERT_TRUE(rwtest::PumpUntil([&] { return ::GetCursor() == sizing; }));
+    ASSERT_TRUE(rwtest::MoveUntil(OnScreen(f.Ribbon(), CPoint(text.CenterPoint().x, 0)),
+                                  [&] { return ::GetCursor() == sizing; }));
     ASSERT_FALSE(f.cursorHits.empty());
     EXPECT_EQ(UINT(HTTOP), f.cursorHits.back());
 
-    rwtest::SendMouse(0, OnScreen(f.Ribbon(), CPoint(text.CenterPoint().x, text.bottom - 3)));
-    EXPECT_TRUE(rwtest::PumpUntil([&] { return ::GetCursor() != sizing; }));
+    EXPECT_TRUE(rwtest::MoveUntil(OnScreen(f.Ribbon(), CPoint(text.CenterPoint().x, text.bottom - 3)),
+                                  [&] { return ::GetCursor() != sizing; }));
 }
