@@ -10,7 +10,8 @@
 #                        and creating it otherwise
 #   rw_clone_prefix SRC DST
 #                        makes DST a prefix of its own with SRC's contents, in a second or two
-#   rw_start_x           starts Xvfb on a free display when DISPLAY is unset; rw_stop_x stops it
+#   rw_start_x [WxH]     starts Xvfb on a free display when DISPLAY is unset (a screen of 1280x1024, as
+#                        wide and high as WxH where that is larger); rw_stop_x stops it
 #   rw_start_window_manager LOG
 #   rw_busy_loops N      starts N busy loops beside a bench; rw_stop_busy_loops ends them
 #                        starts openbox on $DISPLAY and waits until it manages the screen
@@ -377,10 +378,15 @@ rw_start_x()
     if [ -n "${DISPLAY:-}" ]; then
         return 0
     fi
-    local fifo
+    local fifo width=1280 height=1024
+    # A Wine desktop larger than the X screen shows only the part within it.
+    if [[ "${1:-}" =~ ^([0-9]+)x([0-9]+)$ ]]; then
+        width=$((BASH_REMATCH[1] > width ? BASH_REMATCH[1] : width))
+        height=$((BASH_REMATCH[2] > height ? BASH_REMATCH[2] : height))
+    fi
     fifo="$(mktemp -u)"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     RW_XVFB_PID=$!
     local num
     read -r num <"$fifo"

@@ -32,7 +32,9 @@ if [ "$own_prefix" = 1 ]; then
     export WINEPREFIX="$prefix"
 fi
 unset DISPLAY
-rw_start_x
+# The display's screen as large as the suite's desktop (build/own-desktops.txt), whose every pixel
+# the suite may read from the screen.
+rw_start_x "$(awk -v suite="${program%.exe}" '$1 == suite { print $2 }' "$(dirname "$1")/../own-desktops.txt" 2>/dev/null)"
 # The suite's desktop, ready before its program (tests/support/DesktopHold.cpp).
 if [ "$named" = 1 ]; then
     rw_hold_desktop "$(dirname "$1")/DesktopHold.exe" "Rw${program%.exe}" </dev/null
