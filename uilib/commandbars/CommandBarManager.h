@@ -263,7 +263,11 @@ class CWVPCommandBarManager : public CCmdTarget
     virtual void OnCommandBarRemoved(CWVPCommandBar* pBar);
 
   private:
-    void PlaceFloatingBar(CWVPToolBar* pBar, CRect rcBefore);
+    // Places a bar the program floats: at the reading-side top corner of the floating room, clear
+    // of the other floating bars.
+    void PlaceFloatingBar(CWVPToolBar* pBar);
+    // The frame's client on the screen less the dock bars at its edges: where no docked bar lies.
+    CRect GetFloatingRoom() const;
     // Takes the bar off its dock bar as a floating window; the screen rectangle it had (empty for a
     // bar never shown) through rcBefore.
     BOOL DetachFloating(CWVPToolBar* pBar, CRect& rcBefore);

@@ -13,6 +13,7 @@
 #include "uilib/foundation/MonitorHelper.h"
 #include "uilib/foundation/PropExchange.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -23,10 +24,8 @@ const DWORD kDockAlignments[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_
 // row, and a floating bar laid out at its window's width.
 const long kBarStateVersion = 2;
 
-// The gap between floating bars placed beside each other, and the offset of the first from the
-// frame's corner.
+// The gap between floating bars placed beside each other, and between the first and the docks.
 const int kFloatingGap = 8;
-const int kFirstFloatingOffset = 40;
 
 // Where a rectangle of this size lies wholly in a work area (its top-left corner where it does
 // not fit), starting from a wanted corner that may be anywhere a saved state says: 64-bit sums.
@@ -205,22 +204,56 @@ BOOL CWVPCommandBarManager::FloatCommandBar(CWVPToolBar* pBar)
     CRect rcBefore;
     if (!DetachFloating(pBar, rcBefore))
         return FALSE;
-    PlaceFloatingBar(pBar, rcBefore);
+    PlaceFloatingBar(pBar);
     return TRUE;
 }
 
-void CWVPCommandBarManager::PlaceFloatingBar(CWVPToolBar* pBar, CRect rc)
+CRect CWVPCommandBarManager::GetFloatingRoom() const
 {
-    // Laid out to show its caption and controls, where it was (a docked bar floats in place),
-    // else below the frame's corner; then moved clear of the other floating bars.
-    const CSize size = pBar->CalcFloatingLayout();
-    if (rc.IsRectEmpty() && ::IsWindow(m_hwndSite))
+    // The frame's client on the screen, less the dock bars at its edges as they were laid out last.
+    CRect room;
+    if (!::IsWindow(m_hwndSite))
+        return room;
+    ::GetClientRect(m_hwndSite, &room);
+    ::MapWindowPoints(m_hwndSite, nullptr, reinterpret_cast<POINT*>(&room), 2);
+    room.NormalizeRect();
+    const CPoint middle = room.CenterPoint();
+    for (CWVPDockBar* pDockBar : m_pDockBars)
     {
-        ::GetWindowRect(m_hwndSite, &rc);
-        rc.OffsetRect(kFirstFloatingOffset, kFirstFloatingOffset);
+        if (!pDockBar || !::IsWindow(pDockBar->m_hWnd) || !::IsWindowVisible(pDockBar->m_hWnd))
+            continue;
+        CRect dock;
+        pDockBar->GetWindowRect(&dock);
+        if (dock.IsRectEmpty())
+            continue;
+        // Which edge a dock bar stands at, as the screen shows it: a right-to-left frame shows its
+        // left dock bar at its right edge.
+        if (pDockBar->GetDockStyle() & CBRS_ALIGN_TOP)
+            room.top = std::max(room.top, dock.bottom);
+        else if (pDockBar->GetDockStyle() & CBRS_ALIGN_BOTTOM)
+            room.bottom = std::min(room.bottom, dock.top);
+        else if (dock.CenterPoint().x < middle.x)
+            room.left = std::max(room.left, dock.right);
+        else
+            room.right = std::min(room.right, dock.left);
     }
-    const CRect work = WVPMonitorHelper().GetWorkAreaNearestPoint(rc.TopLeft());
-    rc = FitIntoWorkArea(rc.left, rc.top, size, work);
+    return room;
+}
+
+void CWVPCommandBarManager::PlaceFloatingBar(CWVPToolBar* pBar)
+{
+    // Laid out to show its caption and controls, at the frame's reading-side top corner of the room
+    // between the dock bars, where it covers no docked bar; then moved clear of the other floating
+    // bars, down a column and on to the next column away from the reading side.
+    const CSize size = pBar->CalcFloatingLayout();
+    const bool rightToLeft = IsLayoutRTL() != FALSE;
+    CRect room = GetFloatingRoom();
+    room.DeflateRect(kFloatingGap, kFloatingGap);
+    const CPoint corner(rightToLeft ? room.right - size.cx : room.left, room.top);
+    const CRect work = WVPMonitorHelper().GetWorkAreaNearestPoint(corner);
+    // Where the room holds the bar, its columns end at the room's bottom; else at the work area's.
+    const LONG columnEnd = room.Height() >= size.cy ? std::min(room.bottom, work.bottom) : work.bottom;
+    CRect rc = FitIntoWorkArea(corner.x, corner.y, size, work);
     const int columnTop = rc.top;
     // The other floating bars shown, each with half the gap round it, asked of the window system
     // once: each step looks at all of them, and a bar floated beside many met one after another.
@@ -250,9 +283,11 @@ void CWVPCommandBarManager::PlaceFloatingBar(CWVPToolBar* pBar, CRect rc)
         }
         if (met.IsRectNull())
             break;
-        // Below the bar it met, or at the top of the next column when the work area ends.
-        if (LONGLONG(met.bottom) + size.cy <= work.bottom)
+        // Below the bar it met, or at the top of the next column when the column ends.
+        if (LONGLONG(met.bottom) + size.cy <= columnEnd)
             rc = CRect(CPoint(rc.left, met.bottom + kFloatingGap / 2), size);
+        else if (rightToLeft)
+            rc = FitIntoWorkArea(LONGLONG(met.left) - kFloatingGap / 2 - size.cx, columnTop, size, work);
         else
             rc = FitIntoWorkArea(LONGLONG(met.right) + kFloatingGap / 2, columnTop, size, work);
     }

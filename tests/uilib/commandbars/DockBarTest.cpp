@@ -221,3 +221,85 @@ TEST(DockBarTest, RightToLeftDocksAreTheMirrorImageWithTheirOwnGroundBetweenTheB
     skin->LoadSkin(nullptr, nullptr);
     CWVPPaintManager::SetTheme(wvpThemeDefault);
 }
+
+// Bars the program floats start at the top of the room between the docks on the frame's reading
+// side (the right in a right-to-left frame, as the mirror image of the left-to-right one) and cover
+// no docked bar: a docked bar of each side floated, and bars made and floated at once, as a program
+// restores floating bars, at three frame sizes. (A right-to-left frame's floating bars started over
+// the dock at its left edge.)
+TEST(DockBarTest, FloatedBarsStartOnTheReadingSideClearOfTheDocks)
+{
+    const std::string shots = rwtest::ScratchDir("DockBarTest");
+    CWVPSkinManager* skin = WVPSkinManager();
+    skin->GetResourceFile()->m_hCallerModule = ::GetModuleHandleW(nullptr);
+    CWVPPaintManager::SetTheme(wvpThemeRibbon);
+    ASSERT_TRUE(skin->LoadSkin(nullptr, L"NORMALBLUE_INI"));
+    const CSize sizes[] = {CSize(860, 560), CSize(1100, 880), CSize(1600, 1000)};
+    const int kMadeFloating = 3;
+    for (const CSize size : sizes)
+    {
+        SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+        // The floating bars' rectangles in the frame's window, left to right.
+        std::vector<CRect> leftToRight;
+        for (const DWORD exStyle : {DWORD(0), DWORD(WS_EX_LAYOUTRTL)})
+        {
+            const std::string name = std::string(exStyle ? "rtl" : "ltr") + "-floated-" + std::to_string(size.cx);
+            SCOPED_TRACE(name);
+            BarsFrame frame(exStyle);
+            frame.host.Place(size.cx, size.cy);
+            std::vector<CWVPToolBar*> floating(frame.bars.begin(), frame.bars.begin() + 4);
+            for (CWVPToolBar* bar : floating)
+                EXPECT_TRUE(frame.host.manager->FloatCommandBar(bar));
+            for (int i = 0; i < kMadeFloating; ++i)
+            {
+                CWVPToolBar* bar = frame.host.manager->AddToolBar(L"Floating", UINT(6200 + i));
+                ASSERT_TRUE(bar != nullptr);
+                bar->LoadToolBar(IDR_SHORT);
+                bar->SetBarID(UINT(6200 + i));
+                EXPECT_TRUE(bar->SetPosition(wvpBarFloating));
+                floating.push_back(bar);
+            }
+            frame.host.Relayout();
+            const CRect window = frame.WindowOnScreen();
+            DibCanvas shot(window.Width(), window.Height());
+            frame.Shoot(shot);
+            const std::string path = shots + "/" + name + ".png";
+            rwtest::WritePng(path, shot, CRect(0, 0, window.Width(), window.Height()));
+            // What the docks show: the ribbon and every docked bar.
+            std::vector<CRect> docked = {frame.InShot(frame.host.ribbon->m_hWnd)};
+            for (CWVPToolBar* bar : frame.bars)
+                if (!bar->IsFloating() && ::IsWindowVisible(bar->m_hWnd))
+                    docked.push_back(frame.InShot(bar->m_hWnd));
+            for (size_t i = 0; i < floating.size(); ++i)
+            {
+                SCOPED_TRACE(i);
+                ASSERT_TRUE(floating[i]->IsFloating());
+                const CRect rc = frame.InShot(floating[i]->m_hWnd);
+                EXPECT_FALSE(rc.IsRectEmpty());
+                EXPECT_TRUE(rc.left >= 0 && rc.top >= 0 && rc.right <= window.Width() && rc.bottom <= window.Height())
+                    << "off the frame: " << rc.left << "," << rc.top << "-" << rc.right << "," << rc.bottom << " in "
+                    << path;
+                for (const CRect& bar : docked)
+                {
+                    CRect overlap;
+                    EXPECT_FALSE(overlap.IntersectRect(&rc, &bar))
+                        << "covers the docked bar at " << bar.left << "," << bar.top << "-" << bar.right << ","
+                        << bar.bottom << " at " << rc.left << "," << rc.top << "-" << rc.right << "," << rc.bottom
+                        << " in " << path;
+                }
+                if (!exStyle)
+                {
+                    leftToRight.push_back(rc);
+                    continue;
+                }
+                // Right to left: the mirror image of the left-to-right frame's bar.
+                const CRect& mirror = leftToRight[i];
+                EXPECT_EQ(window.Width() - mirror.right, rc.left) << "in " << path;
+                EXPECT_EQ(mirror.top, rc.top) << "in " << path;
+                EXPECT_EQ(mirror.Size(), rc.Size()) << "in " << path;
+            }
+        }
+    }
+    skin->LoadSkin(nullptr, nullptr);
+    CWVPPaintManager::SetTheme(wvpThemeDefault);
+}
