@@ -18,9 +18,16 @@ const int kTextMargin = 2;
 struct TipState
 {
     CWVPScriptText text;
-    // Whether a title is set, which the control draws with its icon beside the text: such a tip is
-    // left to the control.
+    // Whether a title is set, which the control draws with its icon beside the text, or the tip is a
+    // balloon, whose shape is the control's own: such a tip is drawn and sized by the control, and
+    // only placed here.
     bool titled = false;
+    bool balloon = false;
+
+    bool DrawnByControl() const
+    {
+        return titled || balloon;
+    }
 };
 
 // The tip's text as the control shows it now.
@@ -88,25 +95,27 @@ bool FitText(HWND tip, TipState& state, WINDOWPOS* pos)
                          DWORD(::GetWindowLongW(tip, GWL_EXSTYLE)));
     pos->cx = window.right - window.left;
     pos->cy = window.bottom - window.top;
-    // Placed as the library's own tips are, on the work area of the screen the control placed it on:
-    // whole where it fits, cut only to the work area.
-    if (!(pos->flags & SWP_NOMOVE))
-    {
-        MONITORINFO monitor = {};
-        monitor.cbSize = sizeof monitor;
-        const POINT at = {pos->x, pos->y};
-        POINT cursor = at;
-        ::GetCursorPos(&cursor);
-        if (::GetMonitorInfoW(::MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &monitor))
-        {
-            const CRect placed = CWVPTipPlacement::Place(CRect(CPoint(pos->x, pos->y), CSize(pos->cx, pos->cy)), cursor,
-                                                         CRect(monitor.rcWork));
-            pos->x = placed.left;
-            pos->y = placed.top;
-            pos->cy = placed.Height();
-        }
-    }
     return true;
+}
+
+// Places the tip as the library's own tips are, on the work area of the screen the control placed it
+// on: whole where it fits, cut only to the work area.
+void PlaceOnWorkArea(WINDOWPOS* pos)
+{
+    if (pos->flags & SWP_NOMOVE)
+        return;
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    const POINT at = {pos->x, pos->y};
+    POINT cursor = at;
+    ::GetCursorPos(&cursor);
+    if (!::GetMonitorInfoW(::MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const CRect placed =
+        CWVPTipPlacement::Place(CRect(CPoint(pos->x, pos->y), CSize(pos->cx, pos->cy)), cursor, CRect(monitor.rcWork));
+    pos->x = placed.left;
+    pos->y = placed.top;
+    pos->cy = placed.Height();
 }
 
 LRESULT CALLBACK ScriptTipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
@@ -117,7 +126,7 @@ LRESULT CALLBACK ScriptTipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lPa
         switch (message)
         {
         case WM_PAINT:
-            if (!state->titled)
+            if (!state->DrawnByControl())
             {
                 PAINTSTRUCT paint = {};
                 HDC dc = wParam ? HDC(wParam) : ::BeginPaint(tip, &paint);
@@ -128,7 +137,7 @@ LRESULT CALLBACK ScriptTipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lPa
             }
             break;
         case WM_PRINTCLIENT:
-            if (!state->titled)
+            if (!state->DrawnByControl())
             {
                 Paint(tip, HDC(wParam), *state);
                 return 0;
@@ -136,8 +145,8 @@ LRESULT CALLBACK ScriptTipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lPa
             break;
         case WM_WINDOWPOSCHANGING: {
             WINDOWPOS* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-            if (pos && !(pos->flags & SWP_NOSIZE) && !state->titled)
-                FitText(tip, *state, pos);
+            if (pos && !(pos->flags & SWP_NOSIZE) && (state->DrawnByControl() || FitText(tip, *state, pos)))
+                PlaceOnWorkArea(pos);
             break;
         }
         case TTM_SETTITLEW:
@@ -163,11 +172,12 @@ LRESULT CALLBACK ScriptTipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lPa
 
 bool CWVPScriptTip::Attach(HWND tip)
 {
-    if (!tip || !::IsWindow(tip) || IsAttached(tip) || (::GetWindowLongW(tip, GWL_STYLE) & TTS_BALLOON))
+    if (!tip || !::IsWindow(tip) || IsAttached(tip))
         return false;
     TipState* state = new (std::nothrow) TipState;
     if (!state)
         return false;
+    state->balloon = (::GetWindowLongW(tip, GWL_STYLE) & TTS_BALLOON) != 0;
     if (!::SetWindowSubclass(tip, ScriptTipProc, kScriptTipSubclassId, DWORD_PTR(state)))
     {
         delete state;

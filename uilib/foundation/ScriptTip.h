@@ -10,8 +10,9 @@
 class CWVPScriptTip
 {
   public:
-    // Attaches to the tooltip window for its life; false when it cannot (a balloon tip, whose shape
-    // is the control's own, is left as it is).
+    // Attaches to the tooltip window for its life; false when it cannot. Every attached tip is placed
+    // as the library's own tips are (CWVPTipPlacement); a balloon tip, whose shape is the control's
+    // own, and a titled one keep the control's drawing and size.
     static bool Attach(HWND tip);
     // Whether the window is attached.
     static bool IsAttached(HWND tip);

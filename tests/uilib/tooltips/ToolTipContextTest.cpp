@@ -1,7 +1,10 @@
 // The tooltip context driving the common-control tooltip for a window's tools. The pointer is the
 // real one (SendInput inside a Wine virtual desktop of the test's own, tools/wineprefix.sh): the
 // tooltip window reads the cursor itself before it shows a tip.
+#include "DibCanvas.h"
+#include "PngWriter.h"
 #include "RwTest.h"
+#include "TestPaths.h"
 #include "uilib/tooltips/ToolTipContext.h"
 #include "uilib/tooltips/ToolTipContextToolTip.h"
 #include "uilib/foundation/ColorManager.h"
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -1061,7 +1065,8 @@ TEST(ToolTipContextFonts, NormalAndBoldStatusFonts)
 // it fits there, else beside the pointer and moved up as far as it must (a tip 760 px tall ran off
 // a 1,024 px screen, one 877 px tall was moved above the pointer and cut to the 297 px there).
 // Only a tip taller than the work area is cut, to the work area. The same for the common control's
-// tip and the library's own windows (whose placement the markup tip shares), rich text among them.
+// tip (plain, balloon, and lines of emoji) and the library's own windows (rich text and markup of CJK
+// text among them); the screen as it shows each is kept in the scratch folder.
 TEST_F(ToolTipContextTest, ATallTipShowsWholeWhereItFitsAndIsCutOnlyToTheWorkArea)
 {
     const RECT work = WorkArea();
@@ -1086,7 +1091,9 @@ TEST_F(ToolTipContextTest, ATallTipShowsWholeWhereItFitsAndIsCutOnlyToTheWorkAre
         ::GetWindowRect(Tip(), &rc);
         return rc;
     };
-    auto lines = [](int count, const wchar_t* key) {
+    // The rows: a look and a text of so many lines, starting with the key that tells it shown.
+    using Lines = std::function<CString(int count, const wchar_t* key)>;
+    const Lines plain = [](int count, const wchar_t* key) {
         CString text = key;
         for (int i = 0; i < count; ++i)
         {
@@ -1096,28 +1103,76 @@ TEST_F(ToolTipContextTest, ATallTipShowsWholeWhereItFitsAndIsCutOnlyToTheWorkAre
         }
         return text;
     };
-    const int styles[] = {CWVPToolTipContext::StyleStandard, CWVPToolTipContext::StyleOwnRaised,
-                          CWVPToolTipContext::StyleRichEdit, CWVPToolTipContext::StyleLuna,
-                          CWVPToolTipContext::StyleOffice2007};
-    const int high = work.top + 60, middle = work.top + 300;
-    for (int style : styles)
+    // Markup of CJK text, lines of three characters broken after, short enough that a tip taller than
+    // the work area stays under the 2,000 characters a tip shows (2,000 characters of CJK markup
+    // ran 760 px tall).
+    const Lines markupCjk = [](int count, const wchar_t* key) {
+        CString text = CString(L"<TextBlock TextWrapping='Wrap'>") + key + L"<LineBreak/>";
+        for (int i = 0; i < count; ++i)
+        {
+            for (int c = 0; c < 3; ++c)
+                text += wchar_t(0x6F22 + (i * 3 + c) % 64);
+            text += L"<LineBreak/>";
+        }
+        return text + L"</TextBlock>";
+    };
+    // Lines of emoji beside Latin letters (an 877 px tip of them was cut to the 297 px above the pointer).
+    const Lines emoji = [](int count, const wchar_t* key) {
+        CString text = key;
+        for (int i = 0; i < count; ++i)
+        {
+            CString line;
+            line.Format(L" \xD83D\xDE00\xD83C\xDF89 line %d\r\n", i);
+            text += line;
+        }
+        return text;
+    };
+    const struct
     {
-        SCOPED_TRACE(style);
-        context.SetStyle(style);
+        const char* name;
+        int style;
+        const Lines& lines;
+    } rows[] = {
+        {"standard", CWVPToolTipContext::StyleStandard, plain},
+        {"raised", CWVPToolTipContext::StyleOwnRaised, plain},
+        {"rich text", CWVPToolTipContext::StyleRichEdit, plain},
+        {"luna", CWVPToolTipContext::StyleLuna, plain},
+        {"office 2007", CWVPToolTipContext::StyleOffice2007, plain},
+        {"markup cjk", CWVPToolTipContext::StyleMarkup, markupCjk},
+        {"emoji", CWVPToolTipContext::StyleStandard, emoji},
+        {"balloon", CWVPToolTipContext::StyleBalloon, plain},
+    };
+    const std::string shots = rwtest::ScratchDir("ToolTipContextTest");
+    const int high = work.top + 60, middle = work.top + 300;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        context.SetStyle(row.style);
         // The height of a line, from a tip of ten lines shown where it fits below the pointer.
-        const RECT ten = tipAt(high, lines(10, L"ten"), "ten");
+        const RECT ten = tipAt(high, row.lines(10, L"ten"), "ten");
         ASSERT_GT(ten.bottom - ten.top, 40) << "no tip of ten lines: '" << TipText() << "'";
         const int lineHeight = std::max(1, int(ten.bottom - ten.top - 8) / 10);
         // A tip of some 85 % of the work area's height: too tall for the room below the pointer and
         // for the room above it.
         const int count = (work.bottom - work.top) * 85 / 100 / lineHeight;
-        const CString tall = lines(count, L"tall");
+        const CString tall = row.lines(count, L"tall");
         const RECT whole = tipAt(high, tall, "tall");
         const int height = whole.bottom - whole.top;
         ASSERT_GT(height, work.bottom - middle) << "the tip fits below the pointer after all";
         ASSERT_LT(height, work.bottom - work.top - 8) << "the tip does not fit the work area";
         const RECT placed = tipAt(middle, tall, "tall");
         const POINT at = ToolPoint(1);
+        // The screen as it shows the tip, for a person to look at.
+        {
+            DibCanvas shot(work.right - work.left, work.bottom - work.top);
+            HDC screen = ::GetDC(nullptr);
+            ::BitBlt(shot.dc(), 0, 0, shot.width(), shot.height(), screen, work.left, work.top, SRCCOPY);
+            ::ReleaseDC(nullptr, screen);
+            ::GdiFlush();
+            std::string file = row.name;
+            std::replace(file.begin(), file.end(), ' ', '-');
+            rwtest::WritePng(shots + "/tall-" + file + ".png", shot, CRect(0, 0, shot.width(), shot.height()));
+        }
         EXPECT_EQ(height, placed.bottom - placed.top) << "the tip is cut";
         EXPECT_GE(placed.top, work.top);
         EXPECT_LE(placed.bottom, work.bottom);
@@ -1125,7 +1180,7 @@ TEST_F(ToolTipContextTest, ATallTipShowsWholeWhereItFitsAndIsCutOnlyToTheWorkAre
         EXPECT_LE(placed.right, work.right);
         EXPECT_FALSE(::PtInRect(&placed, at)) << "the tip covers the pointer";
         // More lines than the work area holds: cut to it, wrapped at the tip's width.
-        const RECT cut = tipAt(middle, lines(count * 3, L"huge"), "huge");
+        const RECT cut = tipAt(middle, row.lines(count * 2, L"huge"), "huge");
         EXPECT_GT(cut.bottom - cut.top, height) << "no tip";
         EXPECT_GE(cut.top, work.top);
         EXPECT_LE(cut.bottom, work.bottom);
