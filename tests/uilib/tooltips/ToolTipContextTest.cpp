@@ -1093,16 +1093,20 @@ TEST_F(ToolTipContextTest, ATallTipShowsWholeWhereItFitsAndIsCutOnlyToTheWorkAre
     };
     // The rows: a look and a text of so many lines, starting with the key that tells it shown.
     using Lines = std::function<CString(int count, const wchar_t* key)>;
-    const Lines plain = [](int count, const wchar_t* key) {
-        CString text = key;
-        for (int i = 0; i < count; ++i)
-        {
-            CString line;
-            line.Format(L" \x6F22\x5B57 line %d\r\n", i);
-            text += line;
-        }
-        return text;
+    // Lines of a format given each line's number.
+    const auto numbered = [](const wchar_t* format) {
+        return Lines([format](int count, const wchar_t* key) {
+            CString text = key;
+            for (int i = 0; i < count; ++i)
+            {
+                CString line;
+                line.Format(format, i);
+                text += line;
+            }
+            return text;
+        });
     };
+    const Lines plain = numbered(L" \x6F22\x5B57 line %d\r\n");
     // Markup of CJK text, lines of three characters broken after, short enough that a tip taller than
     // the work area stays under the 2,000 characters a tip shows (2,000 characters of CJK markup
     // ran 760 px tall).
@@ -1117,16 +1121,7 @@ TEST_F(ToolTipContextTest, ATallTipShowsWholeWhereItFitsAndIsCutOnlyToTheWorkAre
         return text + L"</TextBlock>";
     };
     // Lines of emoji beside Latin letters (an 877 px tip of them was cut to the 297 px above the pointer).
-    const Lines emoji = [](int count, const wchar_t* key) {
-        CString text = key;
-        for (int i = 0; i < count; ++i)
-        {
-            CString line;
-            line.Format(L" \xD83D\xDE00\xD83C\xDF89 line %d\r\n", i);
-            text += line;
-        }
-        return text;
-    };
+    const Lines emoji = numbered(L" \xD83D\xDE00\xD83C\xDF89 line %d\r\n");
     const struct
     {
         const char* name;
