@@ -2,6 +2,7 @@
 // pictures, the resampler and the sample FIFO, and what copied sound has had put in or left out.
 #pragma once
 
+#include "engine/converter/PictureSizeProbe.h"
 #include "engine/converter/TranscodeContext.h"
 #include "engine/media/ShownShapeFit.h"
 
@@ -37,6 +38,9 @@ struct OutputStreamRecord
     // the others, with their bytes (its stage writes them, a size split's cut reads them: atomic
     // access).
     int64_t picturesSent = 0, keyPackets = 0, keyPacketBytes = 0, otherPackets = 0, otherPacketBytes = 0;
+    // What the first pictures take, learnt before the encoder gives them out (a size split's first
+    // part).
+    PictureSizeProbe sizeProbe;
     int64_t syncOpts = 0; // output clock in encoder time-base units
     bool firstPacketWritten = false;
     double copiedSeconds = 0.0; // output time of a copied stream

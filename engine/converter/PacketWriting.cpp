@@ -317,6 +317,8 @@ static void SendToEncoder(TranscodeRun* run, OutputStreamRecord* ost, AVFrame* f
                           int frameNumber, int64_t clock)
 {
     EncodedFrameStats stats;
+    if (frame && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+        ost->sizeProbe.See(run, ost, frame);
     if (avcodec_send_frame(ost->encoder, frame) < 0)
         TranscodeFail(run, "%s", failure);
     if (frame && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)

@@ -37,10 +37,10 @@ const double kSoundAheadOfPictures = 2.0;
 // channel (Vorbis at its default quality takes some 112 kbit/s for two channels).
 const double kQualitySoundBitsPerChannel = 64000.0;
 
-// What a picture is counted at before any packet of the job told what its pictures take, where the
-// encoder keeps a quality, not a bit rate (bits a pixel): libx264 holds some 40 pictures before it
-// gives out the first, and a full-HD part of high quality, counting them as nothing, ran to 1.1 MB
-// where 400 KB were allowed.
+// What a picture is counted at before any packet of the job, or of a copy of the encoder
+// (PictureSizeProbe), told what its pictures take, where the encoder keeps a quality, not a bit
+// rate (bits a pixel): libx264 holds some 40 pictures before it gives out the first, and a full-HD
+// part of high quality, counting them as nothing, ran to 1.1 MB where 400 KB were allowed.
 const double kUnknownPictureBitsPerPixel = 0.1;
 
 auto Load(const int64_t& value)
@@ -73,15 +73,18 @@ struct PictureBytes
 {
     int64_t key = 0, other = 0;
 };
+// Before any packet of the job, the sizes the encoder's copy gave its first pictures
+// (PictureSizeProbe), where it was asked, stand for them.
 PictureBytes EncodedPictureBytes(const JobRecord* record, const OutputStreamRecord* ost)
 {
     const int64_t unknown = UnknownPictureBytes(ost->encoder);
+    const int64_t probedKey = ost->sizeProbe.KeyBytes(), probedOther = ost->sizeProbe.OtherBytes();
     PictureBytes bytes;
     bytes.key = MeanPacketBytes(Load(ost->keyPackets), Load(ost->keyPacketBytes), record ? Load(record->keyPackets) : 0,
-                                record ? Load(record->keyPacketBytes) : 0, unknown);
+                                record ? Load(record->keyPacketBytes) : 0, probedKey > 0 ? probedKey : unknown);
     bytes.other =
         MeanPacketBytes(Load(ost->otherPackets), Load(ost->otherPacketBytes), record ? Load(record->otherPackets) : 0,
-                        record ? Load(record->otherPacketBytes) : 0, unknown);
+                        record ? Load(record->otherPacketBytes) : 0, probedOther > 0 ? probedOther : unknown);
     return bytes;
 }
 
@@ -97,7 +100,8 @@ int64_t SegmentEncoderHeldBytes(TranscodeRun* run)
     for (OutputStreamRecord* ost : run->outputStreams)
     {
         const AVCodecContext* enc = ost->encoder;
-        if (!ost->encodingNeeded || !enc || enc->codec_type != AVMEDIA_TYPE_VIDEO)
+        // The few pictures handed on while the encoder's copy gathers its own are not counted.
+        if (!ost->encodingNeeded || !enc || enc->codec_type != AVMEDIA_TYPE_VIDEO || ost->sizeProbe.Gathering())
             continue;
         const int64_t keys = Load(ost->keyPackets), others = Load(ost->otherPackets);
         int64_t pictures = Load(ost->picturesSent) - keys - others;

@@ -1588,7 +1588,11 @@ TEST(StreamLayout, CopiedPicturesSplitPastTheirLimitSaySo)
 // muxer refuses a packet timed before its first: the late sound's first frame goes before the
 // pictures (the job failed as the sound came, "Error while parsing header"). The parts add up to
 // the source (their pictures to those of the same conversion whole), every part plays, and the
-// sound after the pause keeps its time (15 s).
+// sound after the pause keeps its time (15 s). HD pictures through libx264 at its crf fill each
+// part but the last up to its limit, less the reserve and a tenth, the first too: libx264 gives out
+// nothing for some 40 pictures, and counted at a guess of 0.1 bit a pixel until then, they ended
+// the first part after 8 full-HD pictures (60 KB where 193 KB were allowed, the next part 322 KB)
+// or 9 of a camera's 720p (12 KB where 93 KB were allowed, the later parts 114 KB).
 TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
 {
     const LayoutJob table[] = {
@@ -1612,6 +1616,9 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
         {"hdr_hlg_1080.mp4", "hlg1080_whole.mkv", "-vcodec libx264 -b 2000 -acodec aac -ab 128"},
         {"recorder_still_gap.mkv", "still_gap_whole.mkv", "-vcodec libx264 -r 25 -acodec aac -ab 128"},
         {"recorder_still_gap.mkv", "still_gap_whole.mp4", "-vcodec mpeg4 -b 600 -acodec aac -ab 128"},
+        {"hdr_hlg_1080.mp4", "hlg1080_crf_size.mp4", "-vcodec libx264 -crf 18 -acodec aac -ab 128 -fs 500000"},
+        {"hdr_hlg_1080.mp4", "hlg1080_crf_size.mkv", "-vcodec libx264 -crf 18 -acodec aac -ab 128 -fs 500000"},
+        {rwtest::kLong62sHdMkv, "hd720_crf_size.mp4", "-vcodec libx264 -acodec aac -ab 128 -fs 400000"},
     };
     const struct
     {
@@ -1619,11 +1626,14 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
         double seconds; // the source's
         double resume;  // seconds: where the sound resumes after its pause (0: no pause)
         int whole;      // the row of the same conversion whole, whose pictures the parts hold (-1: none)
-    } expected[] = {{380000, 20, 0, -1},    {600000, 20, 0, -1}, {400000, 30, 15, -1}, {1000000, 30, 15, -1},
-                    {400000, 20, 17.5, -1}, {500000, 8, 0, 12},  {450000, 2, 0, 13},   {450000, 2, 0, 14},
-                    {400000, 40, 0, 15},    {400000, 40, 0, 16}, {400000, 4, 0, -1},   {400000, 6, 0, -1},
-                    {0, 8, 0, -1},          {0, 2, 0, -1},       {0, 2, 0, -1},        {0, 40, 0, -1},
-                    {0, 40, 0, -1}};
+        bool filled;    // each part but the last holds its limit, less the reserve and a tenth
+    } expected[] = {{380000, 20, 0, -1, false},   {600000, 20, 0, -1, false},    {400000, 30, 15, -1, false},
+                    {1000000, 30, 15, -1, false}, {400000, 20, 17.5, -1, false}, {500000, 8, 0, 12, false},
+                    {450000, 2, 0, 13, false},    {450000, 2, 0, 14, false},     {400000, 40, 0, 15, false},
+                    {400000, 40, 0, 16, false},   {400000, 4, 0, -1, false},     {400000, 6, 0, -1, false},
+                    {0, 8, 0, -1, false},         {0, 2, 0, -1, false},          {0, 2, 0, -1, false},
+                    {0, 40, 0, -1, false},        {0, 40, 0, -1, false},         {500000, 2, 0, -1, true},
+                    {500000, 2, 0, -1, true},     {400000, 62, 0, -1, true}};
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
@@ -1644,6 +1654,8 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
             ASSERT_TRUE(back.opened);
             ASSERT_TRUE(back.hasSound);
             EXPECT_LE(back.bytes, expected[i].limit);
+            if (expected[i].filled && p + 1 < parts.size())
+                EXPECT_GE(back.bytes, expected[i].limit - kFileSizeReserve - expected[i].limit / 10);
             if (expected[i].whole >= 0)
                 EXPECT_GT(back.pictures, 0);
             pictures += back.pictures;
