@@ -90,9 +90,16 @@ class YesHidesFrame
         {
             const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
             WCHAR name[8] = {};
-            if (code == HC_ACTION && s_frame && sent->message == WM_COMMAND && LOWORD(sent->wParam) == IDYES &&
-                ::GetClassNameW(sent->hwnd, name, 8) && ::lstrcmpW(name, L"#32770") == 0)
-                s_frame->FinishClose();
+            const bool yes = sent->message == WM_COMMAND && LOWORD(sent->wParam) == IDYES;
+            const bool shown = sent->message == WM_SHOWWINDOW && sent->wParam;
+            if (code == HC_ACTION && s_frame && (yes || shown) && ::GetClassNameW(sent->hwnd, name, 8) &&
+                ::lstrcmpW(name, L"#32770") == 0)
+            {
+                if (yes)
+                    s_frame->FinishClose();
+                else
+                    WriteCloseStep(L"the question is shown\n");
+            }
         }
         catch (...)
         {
@@ -418,6 +425,10 @@ void CMainFrame::OnClose()
     CVideoManager::StartHold hold;
     if (AnyConversionUnderway())
     {
+        // The question's moments in the log too: a close slow to ask shows where. The close's own
+        // clock starts again at the answer.
+        StartCloseClock();
+        WriteCloseStep(L"the close asks first\n");
         YesHidesFrame hiding(this);
         if (AfxMessageBox(LangMgr::GetText(L"ask_close_converting"), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;

@@ -1393,13 +1393,17 @@ TEST_F(TaskListScenario, ClosingEndsTheJobsBeforeItsOtherSteps)
     EXPECT_FALSE(shelltest::Exists(output)) << "a job finished after Yes and kept its file";
     EXPECT_TRUE(FilesIn(m_outputs).empty());
     EXPECT_EQ(shelltest::ElementText(m_shell->Settings(), "skincolor"), "5");
-    // Each step of the close in the log, with its time.
+    // Each step of the close in the log, with its time, in their order: the question's too.
     const std::string log = m_shell->Log();
-    for (const char* step : {"the close begins\n", "the conversions are asked to end\n", "the window is hidden\n",
-                             "save_config!\n", "CVideoManager removals ended!\n"})
+    size_t previous = 0;
+    for (const char* step : {"the close asks first\n", "the question is shown\n", "the close begins\n",
+                             "the conversions are asked to end\n", "the window is hidden\n", "save_config!\n",
+                             "CVideoManager removals ended!\n"})
     {
         const size_t found = log.find(step);
         ASSERT_NE(found, std::string::npos) << step;
+        EXPECT_GE(found, previous) << step;
+        previous = found;
         const size_t line = log.rfind('\n', found);
         EXPECT_EQ(log.compare(line == std::string::npos ? 0 : line + 1, 6, "close "), 0) << step;
     }
