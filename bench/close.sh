@@ -147,6 +147,11 @@ for display in "${displays[@]}"; do
             if [ "$status" -ne 0 ] || [ "$left" -ne 0 ] || [ "$saved" != yes ]; then
                 echo "  round $round ($display, closed $seconds s after Start): status $status, $left outputs left," \
                     "settings saved: $saved"
+                # Kept to be read: a job that finished before Yes keeps its whole file, as it must.
+                if [ "$left" -ne 0 ]; then
+                    rm -rf "$work/left-$tag" && cp -r "$work/outputs" "$work/left-$tag"
+                    find "$work/left-$tag" -type f -printf '    left: %f, %s bytes\n'
+                fi
                 failed=1
                 continue
             fi
