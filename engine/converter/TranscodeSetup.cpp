@@ -7,6 +7,7 @@
 #include "engine/converter/TranscodeSetup.h"
 
 #include "common/SegmentParts.h"
+#include "common/SoundMix.h"
 #include "engine/CodecLock.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/ContainerCodecs.h"
@@ -24,7 +25,6 @@
 #include "engine/converter/TranscodeRun.h"
 #include "engine/media/PictureColour.h"
 #include "engine/media/ShownPicture.h"
-#include "engine/media/SoundMix.h"
 #include "engine/MediaOpen.h"
 
 #include <windows.h>

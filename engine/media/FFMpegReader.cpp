@@ -1,8 +1,8 @@
 #include "engine/media/FFMpegReader.h"
 #include "engine/media/MediaInfo.h"
 #include "engine/media/ShownPicture.h"
-#include "engine/media/SoundMix.h"
 
+#include "common/SoundMix.h"
 #include "engine/CodecLock.h"
 #include "engine/converter/HdrToSdr.h"
 #include "engine/converter/LateSound.h"

@@ -1,12 +1,12 @@
 #include "engine/preview/PlayerState.h"
 
+#include "common/SoundMix.h"
 #include "engine/CodecLock.h"
 #include "engine/Engine.h"
 #include "engine/MediaOpen.h"
 #include "engine/converter/HdrToSdr.h"
 #include "engine/media/PictureColour.h"
 #include "engine/media/ShownPicture.h"
-#include "engine/media/SoundMix.h"
 #include "engine/preview/PlayThread.h"
 
 extern "C"
