@@ -4,6 +4,7 @@
 #include "common/ComPtr.h"
 #include "common/LonePause.h"
 #include "common/SegmentParts.h"
+#include "common/SoundMix.h"
 #include "common/TempNameTag.h"
 #include "common/WriteFailure.h"
 #include "platform/producer/HostObjects.h"
@@ -427,7 +428,7 @@ HX_RESULT CEncodeSession::Impl::OpenAudio()
                                    PackedFormat(info.bits), info.sampleRate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     resampler.reset(swr);
-    if (made < 0 || !resampler || swr_init(resampler.get()) < 0)
+    if (made < 0 || !media::HoldMixWithinFullScale(resampler.get()) || swr_init(resampler.get()) < 0)
         return Fail(E_FAIL, "the sound cannot be resampled");
     fifo.reset(av_audio_fifo_alloc(audio->sample_fmt, channels, audio->frame_size > 0 ? audio->frame_size : 1024));
     if (!fifo)

@@ -1,13 +1,15 @@
 // Films' loud passages mixed down for phones and players: every channel of a camcorder's AC-3 5.1
-// and of 7.1 (AAC, PCM) at 0.81 of full scale at once, converted to mono and stereo by the
-// encoders whose sound is float (where nothing held the sum to full scale) and by those of 16-bit
-// sound. The peak read back from the decoded output stays within full scale, the loud passage
-// keeps its level, and the centre (dialogue) stays as audible beside the front channels as a
-// mix-down gives it (3 dB below).
+// and of 7.1 (AAC, PCM) at 0.81 of full scale at once, converted to mono, stereo and 5.1 by the
+// encoders whose sound is float (where nothing held the sum to full scale), by those of 16-bit
+// sound, and by the RealMedia producer (AC-3 in RealMedia, whose audience sets the channels). The
+// peak read back from the decoded output stays within full scale, the loud passage keeps its
+// level, and the centre (dialogue) stays as audible beside the front channels as a mix-down gives
+// it (3 dB below).
 #include "RwTest.h"
 
 #include "JobFixture.h"
 #include "LayoutReadBack.h"
+#include "SdkFolderLink.h"
 #include "StreamDecode.h"
 #include "TestMedia.h"
 
@@ -45,7 +47,10 @@ struct Target
 
 // Float sound (WAV of floats, the exact mix; MP3, Vorbis, AC-3, AAC) and 16-bit (MP2). The AAC
 // encoder's default coder took the mono mix, itself within 0.82, to 1.25 read back (1.48 at
-// 64 kbit/s).
+// 64 kbit/s). A RealMedia job takes its channels from the audience that the picture's bit rate and
+// platform choose, with or without pictures: its sound's bit rate gives 5.1 at 192 kbit/s, stereo
+// from 48 and mono below (the mobile audience of 128 gives 32). Its producer mixed the loud 5.1 to
+// 2.55 in stereo, and the 7.1 to 4.55 in mono and 1.42 in 5.1.
 const Target kTargets[] = {
     {"float WAV mono", "-vn 1 -acodec pcm_f32le -ac 1", "wav", 1},
     {"float WAV stereo", "-vn 1 -acodec pcm_f32le -ac 2", "wav", 2},
@@ -57,6 +62,11 @@ const Target kTargets[] = {
     {"Vorbis stereo", "-vn 1 -acodec libvorbis -ac 2", "ogg", 2},
     {"AC-3 stereo", "-vn 1 -acodec ac3 -ac 2", "ac3", 2},
     {"MP2 stereo", "-vn 1 -acodec mp2 -ac 2", "mp2", 2},
+    {"AC-3 5.1", "-vn 1 -acodec ac3 -ac 6", "ac3", 6},
+    {"RMVB stereo with pictures", "-s 320x240 -vb 768", "rmvb", 2},
+    {"RealAudio stereo", "-vn 1 -ar 44100 -ac 2 -ab 64", "ra", 2},
+    {"RM mobile mono", "-vn 1 -rv40_platform 1 -vb 128", "rm", 1},
+    {"RM 5.1", "-vn 1 -vb 1500", "rm", 6},
 };
 
 const char* const kLoudSources[] = {"loud_ac3_51.mts", "loud_aac71.mp4", "loud_pcm71.mkv"};
@@ -98,8 +108,9 @@ SoundPeak MixDown(const std::string& scratch, const char* source, const Target& 
     return ReadSoundPeak(output);
 }
 
-TEST(SoundMix, EveryChannelLoudAtOnceStaysWithinFullScaleInMonoAndStereo)
+TEST(SoundMix, EveryChannelLoudAtOnceStaysWithinFullScaleInEveryMixDown)
 {
+    rwtest::SdkFolderLink sdk;
     const std::string scratch = rwtest::ScratchDir("SoundMix");
     for (const char* source : kLoudSources)
         for (const Target& target : kTargets)
@@ -113,6 +124,7 @@ TEST(SoundMix, EveryChannelLoudAtOnceStaysWithinFullScaleInMonoAndStereo)
 
 TEST(SoundMix, TheCentreKeepsItsShareBesideTheFrontChannels)
 {
+    rwtest::SdkFolderLink sdk;
     const std::string scratch = rwtest::ScratchDir("SoundMixCentre");
     for (const Target& target : kTargets)
     {
