@@ -5,6 +5,8 @@
 //   vcodec [libx264] (none: audio only), size [source's], pad (a larger frame, WIDTHxHEIGHT, that
 //   the picture of `size` is centred in on black), vb [1500] kbit/s, preset [medium], profile,
 //   level, bf (libx264 settings), acodec [aac], ab [128] kbit/s, threads [0]
+#include "common/SoundMix.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -210,7 +212,11 @@ int main(int argc, char** argv)
     if (globalHeader)
         aenc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     aenc->thread_count = threads;
-    if (avcodec_open2(aenc, audioCodec, nullptr) < 0)
+    AVDictionary* audioOptions = nullptr;
+    media::KeepEncodedPeaks(audioCodec, &audioOptions); // the converter's AAC coder, the same work
+    const int audioOpened = avcodec_open2(aenc, audioCodec, &audioOptions);
+    av_dict_free(&audioOptions);
+    if (audioOpened < 0)
         return Fail("cannot open the audio encoder");
     const AVSampleFormat sampleFormat = aenc->sample_fmt;
 
@@ -283,7 +289,7 @@ int main(int argc, char** argv)
             swr_alloc_set_opts2(&swr, &aenc->ch_layout, sampleFormat, sampleRate, &decoded->ch_layout,
                                 (AVSampleFormat)decoded->format, decoded->sample_rate, 0, nullptr);
             resampler.reset(swr);
-            if (!swr || swr_init(swr) < 0)
+            if (!swr || !media::HoldMixWithinFullScale(swr) || swr_init(swr) < 0)
                 return false;
         }
         int capacity = swr_get_out_samples(resampler.get(), decoded->nb_samples);
