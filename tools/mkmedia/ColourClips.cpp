@@ -134,18 +134,12 @@ bool WriteColourClip(const ColourClip& clip, const std::string& path, std::strin
         error = std::string("cannot open ") + clip.codec;
         return false;
     }
-    st->time_base = enc->time_base;
     CodecContext sound;
     AVStream* soundStream = nullptr;
-    if (!StartClipFile(out.get(), path, &sound, &soundStream, error))
-        return false;
-    Frame frame = NewPicture(enc.get(), enc->color_range);
-    Packet packet(av_packet_alloc());
+    Frame frame = StartClipFile(out.get(), path, enc.get(), st, enc->color_range, &sound, &soundStream, error);
     if (!frame)
-    {
-        error = "cannot allocate a picture";
         return false;
-    }
+    Packet packet(av_packet_alloc());
     DrawBars(frame.get(), clip);
     for (int i = 0; i < kPictures; ++i)
     {

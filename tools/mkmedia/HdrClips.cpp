@@ -250,19 +250,13 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
         error = "cannot add the mastering data";
         return false;
     }
-    st->time_base = enc->time_base;
     // The phone's sound: the generator's tone in stereo AAC.
     CodecContext sound;
     AVStream* soundStream = nullptr;
-    if (!StartClipFile(out.get(), path, &sound, &soundStream, error))
-        return false;
-    Frame frame = NewPicture(enc.get(), AVCOL_RANGE_MPEG);
-    Packet packet(av_packet_alloc());
+    Frame frame = StartClipFile(out.get(), path, enc.get(), st, AVCOL_RANGE_MPEG, &sound, &soundStream, error);
     if (!frame)
-    {
-        error = "cannot allocate a picture";
         return false;
-    }
+    Packet packet(av_packet_alloc());
     DrawPicture(frame.get());
     for (int i = 0; i < clip.pictures; ++i)
     {

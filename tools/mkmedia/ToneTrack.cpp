@@ -97,22 +97,26 @@ CodecContext NewPictureEncoder(const AVCodec* codec, const AVFormatContext* out,
     return enc;
 }
 
-bool StartClipFile(AVFormatContext* out, const std::string& path, CodecContext* sound, AVStream** soundStream,
-                   std::string& error)
+Frame StartClipFile(AVFormatContext* out, const std::string& path, const AVCodecContext* enc, AVStream* st,
+                    AVColorRange range, CodecContext* sound, AVStream** soundStream, std::string& error)
 {
+    st->time_base = enc->time_base;
     bool soundFailed = false;
     *sound = AddToneTrack(out, soundStream, &soundFailed);
     if (soundFailed)
     {
         error = "cannot add the sound stream";
-        return false;
+        return nullptr;
     }
     if (avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(out, nullptr) < 0)
     {
         error = "cannot write the header";
-        return false;
+        return nullptr;
     }
-    return true;
+    Frame frame = NewPicture(enc, range);
+    if (!frame)
+        error = "cannot allocate a picture";
+    return frame;
 }
 
 Frame NewPicture(const AVCodecContext* enc, AVColorRange range)

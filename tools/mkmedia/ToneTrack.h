@@ -51,10 +51,11 @@ bool WriteToneTrack(AVCodecContext* sound, AVFormatContext* out, AVStream* st, A
 CodecContext NewPictureEncoder(const AVCodec* codec, const AVFormatContext* out, int width, int height, int rate,
                                AVPixelFormat format);
 
-// Adds the tone track (`sound` stays null where there is no AAC encoder) and writes the header of
-// the file at `path`; false, with `error` set, where either fails.
-bool StartClipFile(AVFormatContext* out, const std::string& path, CodecContext* sound, AVStream** soundStream,
-                   std::string& error);
+// Gives the picture stream `st` its encoder's time base, adds the tone track (`sound` stays null
+// where there is no AAC encoder), writes the header of the file at `path` and makes the picture the
+// clip is drawn in (NewPicture, with `range`); null, with `error` set, where any of it fails.
+Frame StartClipFile(AVFormatContext* out, const std::string& path, const AVCodecContext* enc, AVStream* st,
+                    AVColorRange range, CodecContext* sound, AVStream** soundStream, std::string& error);
 
 // A picture of the encoder's size and pixel format, tagged with its colours and with `range`; null
 // where it cannot be allocated.
