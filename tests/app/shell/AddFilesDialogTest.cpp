@@ -39,6 +39,13 @@ std::string AddFilesEmptyFolderSettings(ShellHarness& shell)
            "</addfiles_path><autoupdate>false</autoupdate></Basic></Corvantis>";
 }
 
+// Starts the program with the settings of AddFilesEmptyFolderSettings; true when it started.
+bool AddFilesStart(ShellHarness& shell)
+{
+    shelltest::WriteFile(shell.Path("Reelwright.xml"), AddFilesEmptyFolderSettings(shell));
+    return shell.Start();
+}
+
 // Asks the frame for Add Files; once its Open dialog is up, `whileOpen` runs and the dialog is
 // cancelled. True when the dialog came.
 template <class WhileOpen> bool AddFilesThroughTheFrame(ShellHarness& shell, WhileOpen whileOpen)
@@ -62,8 +69,7 @@ template <class WhileOpen> bool AddFilesThroughTheFrame(ShellHarness& shell, Whi
 TEST(AddFilesDialog, OpensWithEveryIconMadeAtTheStart)
 {
     ShellHarness shell("AddFilesIcons");
-    shelltest::WriteFile(shell.Path("Reelwright.xml"), AddFilesEmptyFolderSettings(shell));
-    ASSERT_TRUE(shell.Start());
+    ASSERT_TRUE(AddFilesStart(shell));
     // The work is waited for however long it takes: a dialog waits for it only up to a limit.
     while (!shell.App()->m_shellWarmup.IsDone())
         ::Sleep(50);
@@ -85,6 +91,28 @@ void AddFilesHeldWork(const CString&, const volatile LONG&)
 {
     ::WaitForSingleObject(g_addFilesRelease, INFINITE);
 }
+
+// The shell's work replaced by `work` for a test, with the event that lets it go made: the real
+// work and no event again at the test's end.
+class AddFilesWorkInPlace
+{
+  public:
+    explicit AddFilesWorkInPlace(CShellWarmup::Work work) : m_real(CShellWarmup::s_work)
+    {
+        g_addFilesRelease = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        CShellWarmup::s_work = work;
+    }
+    ~AddFilesWorkInPlace()
+    {
+        CShellWarmup::s_work = m_real;
+        ::CloseHandle(g_addFilesRelease);
+    }
+    AddFilesWorkInPlace(const AddFilesWorkInPlace&) = delete;
+    AddFilesWorkInPlace& operator=(const AddFilesWorkInPlace&) = delete;
+
+  private:
+    const CShellWarmup::Work m_real;
+};
 
 struct AddFilesTurn
 {
@@ -116,12 +144,9 @@ void CALLBACK AddFilesTakeTurn(HWND, UINT, UINT_PTR timer, DWORD)
 
 TEST(AddFilesDialog, WaitsForTheShellWithTheWindowAnswering)
 {
-    g_addFilesRelease = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    const CShellWarmup::Work real = CShellWarmup::s_work;
-    CShellWarmup::s_work = AddFilesHeldWork;
+    const AddFilesWorkInPlace work(AddFilesHeldWork);
     ShellHarness shell("AddFilesWaits");
-    shelltest::WriteFile(shell.Path("Reelwright.xml"), AddFilesEmptyFolderSettings(shell));
-    ASSERT_TRUE(shell.Start());
+    ASSERT_TRUE(AddFilesStart(shell));
     EXPECT_FALSE(shell.App()->m_shellWarmup.IsDone());
     g_addFilesTurn = AddFilesTurn();
     g_addFilesTurn.frame = shell.Frame()->GetSafeHwnd();
@@ -133,8 +158,6 @@ TEST(AddFilesDialog, WaitsForTheShellWithTheWindowAnswering)
     EXPECT_TRUE(dialogSeen);
     EXPECT_TRUE(shell.Frame()->IsWindowEnabled());
     shell.Stop();
-    CShellWarmup::s_work = real;
-    ::CloseHandle(g_addFilesRelease);
 }
 // The shell's work that never ends (a shell call that waits for good): Add Files, by its tool
 // button and by Ctrl+F, still opens its dialog once the wait's limit has passed, with the window
@@ -151,12 +174,9 @@ void AddFilesEndlessWork(const CString&, const volatile LONG& stop)
 
 TEST(AddFilesDialog, OpensPastAShellWorkThatNeverEnds)
 {
-    g_addFilesRelease = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    const CShellWarmup::Work real = CShellWarmup::s_work;
-    CShellWarmup::s_work = AddFilesEndlessWork;
+    const AddFilesWorkInPlace work(AddFilesEndlessWork);
     ShellHarness shell("AddFilesEndless");
-    shelltest::WriteFile(shell.Path("Reelwright.xml"), AddFilesEmptyFolderSettings(shell));
-    ASSERT_TRUE(shell.Start());
+    ASSERT_TRUE(AddFilesStart(shell));
     ASSERT_FALSE(shell.App()->m_shellWarmup.IsDone());
     CMainFrame* frame = shell.Frame();
     CDialog* tools = frame->GetPanel(kToolBarPanel);
@@ -207,7 +227,5 @@ TEST(AddFilesDialog, OpensPastAShellWorkThatNeverEnds)
     while (!shell.App()->m_shellWarmup.IsDone())
         ::Sleep(20);
     shell.Stop();
-    CShellWarmup::s_work = real;
-    ::CloseHandle(g_addFilesRelease);
 }
 } // namespace
