@@ -756,7 +756,7 @@ void OffsetPrimedSound(TranscodeRun* run, int fileIndex)
 }
 
 // A segment that follows one whose streams' clocks stepped reads on where that one noted, with its
-// clocks (CFFMpegEncoder::m_record.clockResume).
+// clocks (JobRecord::clockResume).
 void ResumeClocks(TranscodeRun* run)
 {
     const ClockResume& resume = run->job->m_record.clockResume;
