@@ -174,6 +174,22 @@ std::vector<LaidOut> RunAndReadLayouts(const LayoutJob (&table)[N], std::vector<
     return layouts;
 }
 
+// Runs the jobs side by side (RunLayoutJobs, with `logs` as there) and hands each job that ended
+// done to `check`, with its row and its output's path, under the output's name as a trace: a job
+// that does not end done fails the test (with its log, where logs are asked) and is not checked.
+template <size_t N, class Check>
+void CheckLayoutJobs(const LayoutJob (&table)[N], std::vector<std::string>* logs, Check check)
+{
+    const std::vector<EncoderState> states = RunLayoutJobs(table, logs);
+    for (size_t i = 0; i < N; ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        EXPECT_EQ(states[i], kEncoderDone) << (logs ? (*logs)[i] : std::string());
+        if (states[i] == kEncoderDone)
+            check(i, LayoutScratch() + "/" + table[i].output);
+    }
+}
+
 const char* const kLayoutDivx = "-vcodec mpeg4 -vtag DIVX -b 600 -acodec libmp3lame -ab 128 -ar 44100 -ac 2";
 // "DivX Movie" as the task manager gives it.
 const char* const kLayoutDivxMovie = "-vcodec mpeg4 -vtag DIVX -s 640x480 -b 1200 -threads 0 -pix_fmt yuv420p "
@@ -803,14 +819,9 @@ TEST(StreamLayout, SoundAfterAPauseCopiedIsFilledInItsOwnLayer)
     };
     const bool split[] = {false, false, true};
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     const int kRate = 44100, kFrameSamples = 1152;
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string& output) {
         EXPECT_NE(logs[i].find("Silence put in from "), std::string::npos) << logs[i];
-        const std::string output = LayoutScratch() + "/" + table[i].output;
         std::vector<std::string> files;
         for (int number = 1; split[i] && number < 99; ++number)
         {
@@ -834,7 +845,7 @@ TEST(StreamLayout, SoundAfterAPauseCopiedIsFilledInItsOwnLayer)
         }
         if (!split[i])
             EXPECT_NEAR(layer2 * kFrameSamples / static_cast<double>(kRate), 30.0, 0.2);
-    }
+    });
 }
 
 // What a size split's limit keeps for each part's container besides its streams (bytes): the
@@ -903,15 +914,10 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     rwtest::LogRecorder recorder;
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string& output) {
         // Where the silence lies is told in the part's own times.
         EXPECT_NE(logs[i].find(" s of this part, where the source's sound pauses"), std::string::npos) << logs[i];
         EXPECT_EQ(logs[i].find(" s of the output, where"), std::string::npos) << logs[i];
-        const std::string output = LayoutScratch() + "/" + table[i].output;
         // Each silence line leads with the name of its part.
         for (size_t at = logs[i].find("Silence put in from "); at != std::string::npos;
              at = logs[i].find("Silence put in from ", at + 1))
@@ -965,7 +971,7 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
         if (!soundAlone)
             EXPECT_NEAR(pictures, expected[i].end, 0.1);
         EXPECT_NEAR(before, expected[i].end, 0.1 * parts.size());
-    }
+    });
 }
 
 // A pause of 15 s that a cut at 10 s divides: the closing note counts the silence of both parts,
@@ -979,11 +985,7 @@ TEST(StreamLayout, ThePauseSilenceOfEveryPartIsCounted)
     };
     const double kPause = 15.0; // seconds, from 2.5 s to 17.5 s
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string&) {
         const std::string note = "Changed on the way: ";
         const size_t told = logs[i].find(" s of silence put where the source's sound pauses");
         ASSERT_NE(told, std::string::npos) << logs[i];
@@ -992,7 +994,7 @@ TEST(StreamLayout, ThePauseSilenceOfEveryPartIsCounted)
         ASSERT_NE(at, std::string::npos) << logs[i];
         EXPECT_EQ(1, sscanf(logs[i].c_str() + at + note.size(), "%lf", &seconds));
         EXPECT_NEAR(kPause, seconds, 0.1) << logs[i];
-    }
+    });
 }
 
 // Sound packets whose times are damaged, several in a row (a tenth of a second of sound whose times
@@ -1098,12 +1100,8 @@ TEST(StreamLayout, APauseLongerThanAPartKeepsEachPartWithinItsLimit)
         {"sound_pause15.mkv", "long_pause.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -ab 128 -ar 44100 -t 4"},
     };
     const double kResume = 17.5, kLimit = 4.0, kSource = 20.0; // seconds
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
-        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+    CheckLayoutJobs(table, nullptr, [&](size_t, const std::string& output) {
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
         ASSERT_EQ(parts.size(), 5u);
         double sound = 0;
         for (size_t p = 0; p < parts.size(); ++p)
@@ -1120,7 +1118,7 @@ TEST(StreamLayout, APauseLongerThanAPartKeepsEachPartWithinItsLimit)
         EXPECT_NEAR(sound, kSource, 0.3);
         const LaidOut& last = parts.back();
         ExpectHeardWithPicture(last, last.soundHeard, kResume);
-    }
+    });
 }
 
 // The parts of a split of sound_pause15.ts (pictures 0 to 499, a beep at each second's picture
@@ -1195,12 +1193,7 @@ TEST(StreamLayout, CopiedSoundThroughAPauseLongerThanAPartKeepsEachPartWithinIts
     const size_t kPartPictures = 100, kParts = 5; // 4 s of the 20 s source each
     rwtest::LogRecorder recorder;
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
-        const std::string output = LayoutScratch() + "/" + table[i].output;
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string& output) {
         const bool filled = strstr(table[i].output, ".avi") != nullptr;
         const std::vector<std::vector<int>> pictures = ExpectCopiedPauseSplit(output, logs[i]);
         ASSERT_EQ(pictures.size(), kParts) << logs[i];
@@ -1219,7 +1212,7 @@ TEST(StreamLayout, CopiedSoundThroughAPauseLongerThanAPartKeepsEachPartWithinIts
              at = logs[i].find("Silence put in from ", at + 1))
             ++silenced;
         EXPECT_EQ(silenced, filled ? static_cast<int>(kParts) : 0) << logs[i];
-    }
+    });
 }
 
 // Copied sound beside encoded pictures, split by time where the sound pauses or resumes less than
@@ -1241,17 +1234,12 @@ TEST(StreamLayout, CopiedSoundThatPausesJustBeforeACutKeepsThePartWithinItsLimit
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     rwtest::LogRecorder recorder;
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
-        const std::string output = LayoutScratch() + "/" + table[i].output;
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string& output) {
         const std::vector<std::vector<int>> pictures = ExpectCopiedPauseSplit(output, logs[i]);
         ASSERT_EQ(pictures.size(), expected[i].parts) << logs[i];
         for (size_t p = 0; p + 1 < pictures.size(); ++p)
             EXPECT_EQ(pictures[p].size(), expected[i].partPictures) << "part " << p + 1;
-    }
+    });
 }
 
 // Copied sound beside encoded pictures, split by size through a pause: the muxer held the
@@ -1270,12 +1258,7 @@ TEST(StreamLayout, CopiedSoundThroughAPauseKeepsEachSizePartWithinItsSize)
     const long kMostOver = 48 * 1024;
     rwtest::LogRecorder recorder;
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
-        const std::string output = LayoutScratch() + "/" + table[i].output;
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string& output) {
         const std::vector<std::vector<int>> pictures = ExpectCopiedPauseSplit(output, logs[i]);
         EXPECT_GE(pictures.size(), 2u) << logs[i];
         const long allowed = atol(strstr(table[i].arguments, "-fs ") + 4) - kSizeReserve;
@@ -1284,7 +1267,7 @@ TEST(StreamLayout, CopiedSoundThroughAPauseKeepsEachSizePartWithinItsSize)
             SCOPED_TRACE(p + 1);
             EXPECT_LE(rwtest::LayoutPartBytes(output, static_cast<int>(p + 1)), allowed + kMostOver);
         }
-    }
+    });
 }
 
 // Split into parts of sound alone, a pause that a part's cut falls in does not make that part
@@ -1308,12 +1291,8 @@ TEST(StreamLayout, ASoundOnlySplitThroughAPauseKeepsEachPartWithinItsLimit)
         double resumeIn; // seconds from the last part's start to where the sound resumes
     } expected[] = {{10, 2, 7.5}, {4, 5, 1.5}, {4, 5, 1.5}, {6, 4, 0}};
     const double kSource = 20.0; // seconds
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
-        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+    CheckLayoutJobs(table, nullptr, [&](size_t i, const std::string& output) {
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
         ASSERT_EQ(parts.size(), expected[i].parts);
         double sound = 0;
         for (size_t p = 0; p < parts.size(); ++p)
@@ -1328,7 +1307,7 @@ TEST(StreamLayout, ASoundOnlySplitThroughAPauseKeepsEachPartWithinItsLimit)
         const LaidOut& last = parts.back();
         ASSERT_GE(last.soundHeard, 0);
         EXPECT_NEAR(last.soundHeard - last.soundStart, expected[i].resumeIn, 0.1);
-    }
+    });
 }
 
 // A time split cuts the sound where the part ends: each part but the last ends at its cut (sound
@@ -1364,12 +1343,8 @@ TEST(StreamLayout, EachPartOfATimeSplitEndsAtItsCut)
     };
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     const double kLongestSourceFrame = 1152 / 44100.0; // seconds: the sources' MP2 and MP3 frames
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
-        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+    CheckLayoutJobs(table, nullptr, [&](size_t i, const std::string& output) {
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
         ASSERT_EQ(parts.size(), expected[i].parts);
         // The parts add up to the source's sound, which may end up to a frame of its own past its
         // length, the last part's last frame filled out by the encoder; beside pictures, whose cuts
@@ -1387,7 +1362,7 @@ TEST(StreamLayout, EachPartOfATimeSplitEndsAtItsCut)
             EXPECT_EQ(pictures, floor((p + 1) * expected[i].limit * parts[p].rate + 0.5 + 1e-6))
                 << "part " << p + 1 << " ends off the frame nearest its cut";
         }
-    }
+    });
 }
 
 // A time split of sound whose clock steps back where two recordings were spliced, or whose codec
@@ -1433,13 +1408,9 @@ TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
         {"sound_ahead.ts", "ahead_short_size.mkv",
          "-vcodec mpeg2video -qscale 1 -s 1280x720 -acodec mp2 -ab 128 -fs 380000"},
     };
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
+    CheckLayoutJobs(table, nullptr, [&](size_t i, const std::string& output) {
         const LaidOut source = ReadLayout(rwtest::Media(table[i].source));
-        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
         ASSERT_GE(parts.size(), 2u);
         double sound = 0, pictures = 0;
         std::vector<double> beeps; // seconds of the parts played one after the other
@@ -1459,7 +1430,7 @@ TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
         EXPECT_NEAR(pictures, source.PictureSeconds(), 0.1);
         EXPECT_NEAR(sound, source.PictureSeconds(), 0.05 * parts.size() + 0.05);
         EXPECT_EQ(beeps.size(), source.beeps.size()) << parts.size() << " parts";
-    }
+    });
 }
 
 // A size split's parts each carry their own pictures' sound and no more: a part's end does not take
@@ -1485,12 +1456,8 @@ TEST(StreamLayout, SizeSplitPartsCarryNoMoreSoundThanTheirPictures)
     const LaidOut source = ReadLayout(rwtest::Media(rwtest::kLong25s));
     ASSERT_TRUE(source.hasSound);
     const double overhang = std::max(0.0, source.soundNext - source.soundStart - source.PictureSeconds());
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
-        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+    CheckLayoutJobs(table, nullptr, [&](size_t i, const std::string& output) {
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
         ASSERT_GE(parts.size(), 3u);
         const double most = mostPast[i];
         double sound = 0, pictures = 0;
@@ -1512,7 +1479,7 @@ TEST(StreamLayout, SizeSplitPartsCarryNoMoreSoundThanTheirPictures)
             EXPECT_NEAR(pictures, rwtest::kLong25sSeconds, 0.1);
         EXPECT_GE(sound, rwtest::kLong25sSeconds);
         EXPECT_LE(sound, rwtest::kLong25sSeconds + overhang + most * parts.size()) << parts.size() << " parts";
-    }
+    });
 }
 
 // Copied pictures can only be cut at key pictures: a split finer than their spacing (a key picture
@@ -1544,13 +1511,9 @@ TEST(StreamLayout, CopiedPicturesSplitPastTheirLimitSaySo)
     };
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     const std::string start = "Copied pictures can only be cut at key pictures";
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
-        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string& output) {
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
         ASSERT_FALSE(parts.empty());
         for (size_t p = 0; p < parts.size(); ++p)
         {
@@ -1565,11 +1528,11 @@ TEST(StreamLayout, CopiedPicturesSplitPastTheirLimitSaySo)
         if (!expected[i].said)
         {
             EXPECT_EQ(at, std::string::npos) << logs[i];
-            continue;
+            return;
         }
         EXPECT_NE(logs[i].find(expected[i].said), std::string::npos) << logs[i];
         EXPECT_EQ(logs[i].find(start, at + 1), std::string::npos) << "said once\n" << logs[i];
-    }
+    });
     // The single key picture's parts are the whole source, over the size asked.
     const std::vector<LaidOut> sized = ReadLayoutParts(LayoutScratch() + "/" + table[3].output);
     ASSERT_EQ(sized.size(), 1u);
@@ -1635,14 +1598,10 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
                     {0, 40, 0, -1, false},        {0, 40, 0, -1, false},         {500000, 2, 0, -1, true},
                     {500000, 2, 0, -1, true},     {400000, 62, 0, -1, true}};
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
+    CheckLayoutJobs(table, nullptr, [&](size_t i, const std::string& output) {
         if (!expected[i].limit)
-            continue;
-        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+            return;
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
         ASSERT_GE(parts.size(), 2u);
         double sound = 0, resumed = -1;
         bool silentPart = false;
@@ -1678,7 +1637,7 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
             EXPECT_GT(whole.pictures, 0);
             EXPECT_EQ(pictures, whole.pictures);
         }
-    }
+    });
 }
 
 // A size split counts in each part's size the index its container writes at the part's end: a
@@ -1700,12 +1659,8 @@ TEST(StreamLayout, SizeSplitPartsCountTheIndexTheirContainerWritesAtTheEnd)
     // The copied sound's frames, every one in one part; the sound made AAC, its length.
     const bool soundCopied[] = {true, false, true};
     const int sourceFrames = ReadLayout(rwtest::Media("long_camera.avi")).soundFrames;
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
-        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+    CheckLayoutJobs(table, nullptr, [&](size_t i, const std::string& output) {
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
         ASSERT_GE(parts.size(), 2u);
         int pictures = 0, frames = 0;
         double sound = 0;
@@ -1724,7 +1679,7 @@ TEST(StreamLayout, SizeSplitPartsCountTheIndexTheirContainerWritesAtTheEnd)
             EXPECT_EQ(frames, sourceFrames);
         else
             EXPECT_NEAR(sound, kSeconds, 0.15 * parts.size()); // AAC's priming in each part
-    }
+    });
 }
 
 // A source of odd size whose size the output keeps is brought to what the encoder takes, as a
@@ -1857,12 +1812,8 @@ TEST(StreamLayout, SizeSplitCopiesCountTheSoundTheirPartsWillHold)
     };
     const int pictures[] = {150, 50};
     const double seconds[] = {6, 2};
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
-        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+    CheckLayoutJobs(table, nullptr, [&](size_t i, const std::string& output) {
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
         ASSERT_GE(parts.size(), 2u);
         ExpectPartsEndAtTheirSize(parts, table[i].arguments);
         int held = 0;
@@ -1874,7 +1825,7 @@ TEST(StreamLayout, SizeSplitCopiesCountTheSoundTheirPartsWillHold)
         }
         EXPECT_EQ(held, pictures[i]);
         EXPECT_NEAR(sound, seconds[i], 0.05);
-    }
+    });
 }
 
 // A size limit too small for the pictures and their rate is refused in words before anything is
@@ -1940,14 +1891,10 @@ TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
     };
     const double kLimit = 2.0, kSource = 6.0; // seconds
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string& output) {
         EXPECT_NE(logs[i].find(" s of this part, where the source's sound pauses or has stopped\n"), std::string::npos)
             << logs[i];
-        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
         EXPECT_EQ(parts.size(), 3u);
         double pictures = 0;
         for (size_t p = 0; p < parts.size(); ++p)
@@ -1962,7 +1909,7 @@ TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
             pictures += back.PictureSeconds();
         }
         EXPECT_NEAR(pictures, kSource, 0.1);
-    }
+    });
 }
 
 // Copied sound beside encoded pictures, split by time where the sound stops before the first cut:
@@ -1982,15 +1929,11 @@ TEST(StreamLayout, CopiedSoundThatStopsIsCutOnThePicturesTime)
     const double kSource = 6.0, kSoundStops = 1.0; // seconds
     rwtest::LogRecorder recorder;
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     const LaidOut source = ReadLayout(rwtest::Media("sound_stops.ts"));
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string& output) {
         const double limit = atof(strstr(table[i].arguments, "-t ") + 3);
         const bool filled = strstr(table[i].output, ".avi") != nullptr;
-        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
         ASSERT_EQ(parts.size(), static_cast<size_t>(lrint(kSource / limit))) << logs[i];
         int pictures = 0, soundFrames = 0;
         for (size_t p = 0; p < parts.size(); ++p)
@@ -2012,7 +1955,7 @@ TEST(StreamLayout, CopiedSoundThatStopsIsCutOnThePicturesTime)
             EXPECT_GE(soundFrames, source.soundFrames);
         else
             EXPECT_EQ(soundFrames, source.soundFrames);
-    }
+    });
 }
 
 // Stream copies keep every picture and every sound frame of the source once, with rising decoding
@@ -2429,15 +2372,11 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
     ASSERT_EQ(RunLayoutJobs(wholeTable)[0], kEncoderDone);
     const LaidOut whole = ReadLayout(LayoutScratch() + "/" + wholeTable[0].output);
     ASSERT_LT(fabs(whole.BeepFrom(50)), 0.08);
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
+    CheckLayoutJobs(table, nullptr, [&](size_t i, const std::string& output) {
         int parts = 0, pictures = 0;
         const bool copiedSound = strstr(table[i].arguments, "-acodec copy") != nullptr;
         const bool onFrames = strstr(table[i].output, ".avi") != nullptr;
-        const std::vector<LaidOut> laidOut = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        const std::vector<LaidOut> laidOut = ReadLayoutParts(output);
         ExpectPartsEndAtTheirSize(laidOut, table[i].arguments);
         for (const LaidOut& back : laidOut)
         {
@@ -2487,7 +2426,7 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
             EXPECT_EQ(pictures, rwtest::kClockBackPictures);
         EXPECT_GE(pictures, 150 - parts);
         EXPECT_LE(pictures, 152);
-    }
+    });
 }
 
 // A copied-sound time split of two joined captures (AVI, MP4 and MPEG at 25 pictures a second, of
@@ -2650,13 +2589,9 @@ TEST(StreamLayout, CopiedSoundSplitPartsHoldEveryPictureOnce)
     };
     const LayoutJob table[] = {rows[0].job, rows[1].job, rows[2].job, rows[3].job,
                                rows[4].job, rows[5].job, rows[6].job, rows[7].job};
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
     std::map<double, std::vector<int>> cutsAt; // the pictures of each part, by the first split of each limit's frames
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
-        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+    CheckLayoutJobs(table, nullptr, [&](size_t i, const std::string& output) {
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
         ASSERT_GE(parts.size(), 2u);
         const double rate = rows[i].rate;
         const int wholePictures = static_cast<int>(lrint(rwtest::kLong25sSeconds * rate));
@@ -2688,7 +2623,7 @@ TEST(StreamLayout, CopiedSoundSplitPartsHoldEveryPictureOnce)
         // part before, it ran over the limit (40 pictures of 1.3 s).
         if (rows[i].limit > 0)
             EXPECT_EQ(parts.size(), static_cast<size_t>(ceil(wholePictures / (rows[i].limit * rate))));
-    }
+    });
 }
 
 // A recording whose sound track holds no packet (a muted camera, a fragmented MP4 with an empty
@@ -2883,12 +2818,7 @@ TEST(StreamLayout, APartWithoutASubtitleLineIsAnOrdinaryPart)
     };
     const char* const lines[] = {"Second 0", "Second 1", nullptr, nullptr}; // by part
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        EXPECT_EQ(states[i], kEncoderDone) << logs[i];
-        const std::string output = LayoutScratch() + "/" + table[i].output;
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string& output) {
         const std::vector<LaidOut> parts = ReadLayoutParts(output);
         ASSERT_EQ(parts.size(), 4u) << logs[i];
         for (size_t p = 0; p < parts.size(); ++p)
@@ -2910,7 +2840,7 @@ TEST(StreamLayout, APartWithoutASubtitleLineIsAnOrdinaryPart)
             EXPECT_NEAR(back.cues[0].start, 0.0, 0.05);
             EXPECT_NEAR(back.cues[0].end, 0.5, 0.05);
         }
-    }
+    });
 }
 
 // Songs of 6 s, sound alone, whose tone sounds once at 4.5 s, split by time and by size: the parts
@@ -2933,12 +2863,7 @@ TEST(StreamLayout, ASongSplitHoldsItsSoundOnceInItsParts)
     const size_t partCounts[] = {3, 3, 3, 2, 2, 3};
     const double kToneAt = 4.5, kSeconds = 6.0;
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        EXPECT_EQ(states[i], kEncoderDone) << logs[i];
-        const std::string output = LayoutScratch() + "/" + table[i].output;
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string& output) {
         const std::vector<LaidOut> parts = ReadLayoutParts(output);
         EXPECT_EQ(parts.size(), partCounts[i]);
         double from = 0;
@@ -2954,7 +2879,7 @@ TEST(StreamLayout, ASongSplitHoldsItsSoundOnceInItsParts)
         EXPECT_NEAR(from, kSeconds, 0.05 * parts.size());
         ASSERT_EQ(tones.size(), 1u);
         EXPECT_NEAR(tones[0], kToneAt, 0.06);
-    }
+    });
 }
 
 // A stream copied into a container that does not take its codec (a broadcast's MP2 sound into FLV)
@@ -3046,22 +2971,15 @@ TEST(StreamLayout, AWeakSignalsDamagedSoundKeepsItsCodecAndItsTime)
     };
     const double kToneAt = 5.0, kToneSeconds = 1.0, kTwoFrames = 2 / 25.0;
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        EXPECT_EQ(states[i], kEncoderDone) << logs[i];
-        if (states[i] != kEncoderDone)
-            continue;
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string& output) {
         EXPECT_EQ(logs[i].find(" changes from "), std::string::npos) << logs[i];
-        const std::string output = LayoutScratch() + "/" + table[i].output;
         const HeardTone tone = FindTone(output);
         if (!strstr(table[i].arguments, "-acodec copy"))
         {
             EXPECT_NEAR(tone.from, kToneAt, 0.06);
             EXPECT_NEAR(tone.seconds, kToneSeconds, 0.1);
             EXPECT_NEAR(tone.heard, kToneAt, 0.06) << "sound heard before the tone";
-            continue;
+            return;
         }
         EXPECT_NE(logs[i].find(" damaged frames of the copied sound of stream #0.1 (their headers do not match "
                                "their data) are left out, the first at "),
@@ -3093,11 +3011,11 @@ TEST(StreamLayout, AWeakSignalsDamagedSoundKeepsItsCodecAndItsTime)
         EXPECT_NEAR(tone.heard - tone.start, kToneAt, kTwoFrames) << "sound heard before the tone";
         const LaidOut back = ReadLayout(output);
         if (back.pictureStreams == 0)
-            continue;
+            return;
         const double white = back.numberShown[lrint(kToneAt * 25)];
         ASSERT_GE(white, 0) << "the white picture is not shown";
         EXPECT_NEAR(tone.from - white, 0, kTwoFrames) << logs[i];
-    }
+    });
 }
 
 // A copy of the damaged capture split by time leaves out and fills frames in most of its parts:
@@ -3145,14 +3063,9 @@ template <size_t N> void ExpectCodecChangeDecoded(const LayoutJob (&table)[N], c
     const std::string toldInPart = std::string(" s of this part: it is decoded as ") + now + " from there on\n";
     const LaidOut source = ReadLayout(rwtest::Media(table[0].source));
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string& output) {
         const size_t toldAt = logs[i].find(told);
         EXPECT_NE(toldAt, std::string::npos) << logs[i];
-        const std::string output = LayoutScratch() + "/" + table[i].output;
         const bool byTime = strstr(table[i].arguments, "-t ") != nullptr;
         const bool split = byTime || strstr(table[i].arguments, "-fs ") != nullptr;
         // In a split, in the part's own time, as the parts' other lines say it, in the line of the
@@ -3193,7 +3106,7 @@ template <size_t N> void ExpectCodecChangeDecoded(const LayoutJob (&table)[N], c
             EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, kSource, 0.15);
             EXPECT_EQ(parts[0].dtsNotRising, 0); // in rising times
         }
-    }
+    });
 }
 
 TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
@@ -3261,11 +3174,7 @@ TEST(StreamLayout, ASoundCodecChangeKeepsEachToneWithItsPicture)
         {"ac3", {1.5, 4.5}, 6.0}, {"ac3", {1.5, 4.5}, 6.0}, {"aac_latm", {1.5, 4.5}, 6.0}, {nullptr, {5.0}, 8.0}};
     const double kChange = 3.0, kTwoFrames = 2 / 25.0;
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string& output) {
         // The weak signal's lost sound is filled where it was lost; the changes hold no pause.
         if (expected[i].changedTo)
         {
@@ -3276,7 +3185,6 @@ TEST(StreamLayout, ASoundCodecChangeKeepsEachToneWithItsPicture)
         }
         else
             EXPECT_EQ(logs[i].find(" changes from "), std::string::npos) << logs[i];
-        const std::string output = LayoutScratch() + "/" + table[i].output;
         const rwtest::HeardMoments moments = rwtest::ReadMoments(output);
         ASSERT_EQ(moments.tones.size(), expected[i].moments.size());
         ASSERT_EQ(moments.whites.size(), expected[i].moments.size());
@@ -3287,7 +3195,7 @@ TEST(StreamLayout, ASoundCodecChangeKeepsEachToneWithItsPicture)
         }
         const LaidOut back = ReadLayout(output);
         EXPECT_NEAR(back.soundNext - back.soundStart, expected[i].seconds, 0.1);
-    }
+    });
 }
 
 // Copied sound cannot change codec within its output stream, nor be decoded: where the source's
@@ -3345,11 +3253,7 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
     const char* const kNoPart = "The output has no part from ";
     const char* const kFilled = "Silence put in from ";
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+    CheckLayoutJobs(table, &logs, [&](size_t i, const std::string& output) {
         const bool comesBack = strstr(table[i].source, "_back") != nullptr;
         const double kSource = comesBack ? 9.0 : 6.0;             // seconds
         const double kCopied = comesBack ? 2 * kChange : kChange; // seconds of MP2 sound
@@ -3394,7 +3298,6 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
                   std::string::npos)
             << logs[i];
         EXPECT_EQ(logs[i].find("where the source's sound pauses"), std::string::npos) << logs[i];
-        const std::string output = LayoutScratch() + "/" + table[i].output;
         const size_t leftOut = logs[i].find(kLeftOut);
         EXPECT_EQ(leftOut != std::string::npos, split && !keepsEmptyTrack && !alone && !comesBack) << logs[i];
         if (leftOut != std::string::npos)
@@ -3406,7 +3309,7 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
         EXPECT_EQ(parts.size(), starts.size());
         if (parts.size() != starts.size())
-            continue; // the rows after it still run
+            return; // the rows after it still run
         // Where the sound comes back, each part that holds no sound track says so, once.
         size_t soundless = 0, toldSoundless = 0;
         for (size_t p = 0; p < starts.size(); ++p)
@@ -3544,7 +3447,7 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         else
             EXPECT_TRUE(told == 0 || logs[i][told - 1] == '\n') << logs[i];
         if (alone)
-            continue;
+            return;
         // The parts, cut at sound packets off the pictures' grid, hold every picture once, the
         // second of the two that the join stamped the same time too; a part whose MP2 sound reaches
         // its cut holds the cut's pictures, within a frame, also where the change falls on the cut.
@@ -3555,5 +3458,5 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
             if (back.soundStart < 0 || back.soundNext - back.soundStart >= part - 0.005)
                 EXPECT_NEAR(back.pictures, part * back.rate, 1) << "part " << p + 1;
         }
-    }
+    });
 }
