@@ -283,8 +283,9 @@ void CWVPCommandBarManager::PlaceFloatingBar(CWVPToolBar* pBar)
         }
         if (met.IsRectNull())
             break;
-        // Below the bar it met, or at the top of the next column when the column ends.
-        if (LONGLONG(met.bottom) + size.cy <= columnEnd)
+        // Below the bar it met, a half gap past its half gap, where the column holds it whole; else
+        // at the top of the next column.
+        if (LONGLONG(met.bottom) + kFloatingGap / 2 + size.cy <= columnEnd)
             rc = CRect(CPoint(rc.left, met.bottom + kFloatingGap / 2), size);
         else if (rightToLeft)
             rc = FitIntoWorkArea(LONGLONG(met.left) - kFloatingGap / 2 - size.cx, columnTop, size, work);

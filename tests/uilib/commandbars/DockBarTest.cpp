@@ -9,6 +9,7 @@
 #include "uilib/commandbars/DockBar.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/ToolBar.h"
+#include "uilib/foundation/MonitorHelper.h"
 #include "uilib/skin/SkinManager.h"
 
 #include <memory>
@@ -302,4 +303,57 @@ TEST(DockBarTest, FloatedBarsStartOnTheReadingSideClearOfTheDocks)
     }
     skin->LoadSkin(nullptr, nullptr);
     CWVPPaintManager::SetTheme(wvpThemeDefault);
+}
+
+// Bars the program floats beside a frame whose docks leave no room for them stack down a column to
+// the work area's bottom and lie wholly in the work area: the column's last bar, placed a gap
+// below the one above it, ran up to half a gap past the screen's bottom. The frame is moved so
+// that the column's last bar would end just past the bottom. Left to right and right to left.
+TEST(DockBarTest, FloatedBarsInAColumnToTheWorkAreasBottomStayOnIt)
+{
+    const int kFloated = 60;
+    const int kFrameHeight = 300;
+    DWORD exStyle = 0;
+    // The floating bars' rectangles of a frame at the height given.
+    auto floatAt = [&](int top) {
+        BarsFrame frame(exStyle);
+        ::SetWindowPos(frame.host.frame->m_hWnd, nullptr, 0, top, kWidth, kFrameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        frame.host.Relayout();
+        std::vector<CRect> out;
+        for (int i = 0; i < kFloated; ++i)
+        {
+            CWVPToolBar* bar = frame.host.manager->AddToolBar(L"Floating", UINT(6300 + i));
+            EXPECT_TRUE(bar != nullptr);
+            bar->LoadToolBar(IDR_SHORT);
+            bar->SetBarID(UINT(6300 + i));
+            EXPECT_TRUE(bar->SetPosition(wvpBarFloating));
+            CRect rc;
+            bar->GetWindowRect(&rc);
+            out.push_back(rc);
+        }
+        return out;
+    };
+    for (const DWORD direction : {DWORD(0), DWORD(WS_EX_LAYOUTRTL)})
+    {
+        SCOPED_TRACE(direction ? "right to left" : "left to right");
+        exStyle = direction;
+        const std::vector<CRect> probe = floatAt(0);
+        ASSERT_GE(probe.size(), 2u);
+        const CRect work = WVPMonitorHelper().GetWorkAreaNearestPoint(probe[0].TopLeft());
+        const int height = probe[0].Height();
+        const int pitch = probe[1].top - probe[0].top;
+        ASSERT_EQ(probe[0].left, probe[1].left) << "the second bar is not below the first";
+        ASSERT_GT(pitch, height);
+        // Down by so much that a bar of the column would end 2 px past the work area's bottom.
+        const int shift = ((work.bottom + 2 - height - probe[0].top) % pitch + pitch) % pitch;
+        const std::vector<CRect> floated = floatAt(shift);
+        for (size_t i = 0; i < floated.size(); ++i)
+        {
+            const CRect& rc = floated[i];
+            EXPECT_TRUE(rc.left >= work.left && rc.top >= work.top && rc.right <= work.right &&
+                        rc.bottom <= work.bottom)
+                << "bar " << i << " at " << rc.left << "," << rc.top << "-" << rc.right << "," << rc.bottom
+                << " off the work area " << work.left << "," << work.top << "-" << work.right << "," << work.bottom;
+        }
+    }
 }
