@@ -382,3 +382,43 @@ TEST(FFMpegReader, DeliversTheMainPictureNotACoverOrASecondPicture)
         EXPECT_EQ(0, reader.Close());
     }
 }
+
+// The RealMedia producer gets each bar of a colour-bar clip in its own colour, whatever matrix and
+// range the source's codes are in: read in the default BT.601 limited range, a BT.709 phone clip's
+// red came out at 0.92 of full red and its green with a red of 0.08, and a full-range clip read
+// right in its first picture only (its scaler is made anew for each).
+TEST(FFMpegReader, DeliversEachSourceMatrixAndRangeInItsOwnColours)
+{
+    // Full colour bars from the left: white, yellow, cyan, green, magenta, red, blue, black.
+    static const int kBars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
+                                    {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
+    for (const char* source : {"colour_709_640x360.mp4", "colour_709_720x576.mp4", "colour_601_640x480.mp4",
+                               "colour_601_1280x720.mp4", "colour_untagged_1280x720.mp4", "colour_full_640x360.mp4",
+                               "colour_full10_1280x720.mp4", "colour_mjpeg_640x480.avi"})
+    {
+        for (const int outputWidth : {-1, 176})
+        {
+            SCOPED_TRACE(source);
+            SCOPED_TRACE(outputWidth);
+            SizedReader reader(rwtest::Media(source), outputWidth, outputWidth > 0 ? 144 : -1);
+            ASSERT_EQ(0, reader.Open());
+            ASSERT_EQ(0, reader.GetStreamType(0));
+            const int width = reader.GetWidth(0), height = reader.GetHeight(0);
+            std::vector<unsigned char> picture(static_cast<size_t>(width) * height * 4);
+            int64_t start = 0, end = 0;
+            for (int read = 0; read < 3; ++read) // the third picture: the scaler kept from the first
+                ASSERT_EQ(static_cast<int>(picture.size()),
+                          reader.ReadVideo(0, picture.data(), static_cast<int>(picture.size()), &start, &end));
+            for (int bar = 0; bar < 8; ++bar)
+            {
+                SCOPED_TRACE(bar);
+                const unsigned char* pixel =
+                    &picture[(static_cast<size_t>(height / 2) * width + (2 * bar + 1) * width / 16) * 4];
+                EXPECT_NEAR(kBars[bar][0], pixel[2], 8); // BGRA
+                EXPECT_NEAR(kBars[bar][1], pixel[1], 8);
+                EXPECT_NEAR(kBars[bar][2], pixel[0], 8);
+            }
+            EXPECT_EQ(0, reader.Close());
+        }
+    }
+}
