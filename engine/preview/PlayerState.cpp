@@ -189,18 +189,12 @@ static int QueuePicture(PlayerState* is, AVFrame* frame, double pts)
         fprintf(stderr, "Cannot initialize the conversion context\n");
         return -1;
     }
-    // Each picture's codes are converted from its matrix and range into the screen's (set again
-    // only where the scaler or the pictures' colour changed).
+    // Each picture's codes are converted from its matrix and range into the screen's, set on the
+    // scaler for every picture: for a full-range (JPEG) format the cached scaler is made anew for
+    // each picture, often at the address of the one before, with its colour back at the default.
     const AVCodecParameters* par = is->videoSt->codecpar;
-    const int matrix = media::PictureMatrix(frame, par);
-    const bool full = media::IsFullRange(frame, par);
-    if (is->imgConvertCtx != is->colouredScaler || matrix != is->scalerMatrix || full != is->scalerFull)
-    {
-        media::SetScalerColour(is->imgConvertCtx, static_cast<AVColorSpace>(matrix), full, kScreenMatrix, true);
-        is->colouredScaler = is->imgConvertCtx;
-        is->scalerMatrix = matrix;
-        is->scalerFull = full;
-    }
+    media::SetScalerColour(is->imgConvertCtx, media::PictureMatrix(frame, par), media::IsFullRange(frame, par),
+                           kScreenMatrix, true);
     sws_scale(is->imgConvertCtx, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
     SDL_UnlockYUVOverlay(vp->bmp);
     // A reference, not a copy: a snapshot taken while the picture is on screen reads it.

@@ -162,10 +162,6 @@ struct PlayerState
     std::mutex pictqMutex;
     std::condition_variable pictqCond;
     SwsContext* imgConvertCtx = nullptr;
-    // The scaler whose colour was last set, and the pictures' matrix and range it was set for.
-    const SwsContext* colouredScaler = nullptr;
-    int scalerMatrix = -1;
-    bool scalerFull = false;
     // The picture on screen as decoded, and the size it is shown at: what a snapshot saves.
     // Used by the event loop's thread only.
     AVFrame* shownFrame = nullptr;

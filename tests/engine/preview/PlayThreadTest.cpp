@@ -1107,6 +1107,25 @@ struct RgbPicture
     }
 };
 
+// The last picture the preview showed, as the window shows it (within its letterbox's bands); empty
+// where there is none.
+RgbPicture PreviewPicture()
+{
+    std::vector<uint32_t> copy(kWidth * kHeight);
+    int width = 0, height = 0;
+    const int copied = EngineCopyPreviewPicture(copy.data(), int(copy.size() * 4), &width, &height);
+    RgbPicture preview;
+    if (width <= 0 || copied != width * height * 4)
+        return preview;
+    copy.resize(size_t(width) * height);
+    preview.width = width;
+    preview.height = height;
+    for (uint32_t pixel : copy)
+        for (int shift : {16, 8, 0})
+            preview.rgb.push_back(uint8_t(pixel >> shift));
+    return preview;
+}
+
 // A 24-bit BMP file's picture (bottom-up rows as the encoder writes them); empty where it is not one.
 RgbPicture ReadBmp(const std::string& path)
 {
@@ -1177,19 +1196,8 @@ TEST_F(PlayThreadTest, HdrPicturesShowAsTheConversionMakesThem)
 
     ASSERT_EQ(kPreviewJobId, Start(clip));
     ASSERT_TRUE(WaitUntil([] { return EngineGetPreviewStatus() == kPreviewAtEnd; }));
-    std::vector<uint32_t> copy(kWidth * kHeight);
-    int width = 0, height = 0;
-    // The picture as the window shows it (within its letterbox's bands).
-    const int copied = EngineCopyPreviewPicture(copy.data(), int(copy.size() * 4), &width, &height);
-    ASSERT_GT(width, 0);
-    ASSERT_EQ(width * height * 4, copied);
-    copy.resize(size_t(width) * height);
-    RgbPicture preview;
-    preview.width = width;
-    preview.height = height;
-    for (uint32_t pixel : copy)
-        for (int shift : {16, 8, 0})
-            preview.rgb.push_back(uint8_t(pixel >> shift));
+    const RgbPicture preview = PreviewPicture();
+    ASSERT_GT(preview.width, 0);
 
     const std::string shots = rwtest::ScratchDir("PreviewHdrShots");
     WriteShot(shots, "conversion", conversion);
@@ -1226,6 +1234,44 @@ TEST_F(PlayThreadTest, HdrPicturesShowAsTheConversionMakesThem)
                 << (shown == &preview ? "preview" : "thumbnail") << ", " << place.name << ": R " << got[0] << " G "
                 << got[1] << " B " << got[2] << ", the conversion's R " << want[0] << " G " << want[1] << " B "
                 << want[2];
+        }
+    }
+}
+
+// Every picture of a clip shows in its own matrix and range, not the first alone: the scaler is made
+// anew for each picture of a full-range (JPEG) format, and one made at the same address as the one
+// before had lost the colour set on it. The clips' bars are alike in every picture, so the preview's
+// last picture shows them as the thumbnail shows the first.
+TEST_F(PlayThreadTest, EveryPictureShowsInItsOwnMatrixAndRange)
+{
+    for (const char* clip : {"colour_mjpeg_640x480.avi", "colour_full_640x360.mp4", "colour_709_640x360.mp4"})
+    {
+        SCOPED_TRACE(clip);
+        const std::string bmp = m_scratch + "/" + clip + ".bmp";
+        ASSERT_EQ(0, EngineMakeThumbnail(rwtest::Media(clip).c_str(), rwtest::ToWin32Path(bmp).c_str()));
+        const RgbPicture thumbnail = ReadBmp(bmp);
+        ASSERT_GT(thumbnail.width, 0);
+        ASSERT_EQ(kPreviewJobId, Start(clip));
+        ASSERT_TRUE(WaitUntil([] { return EngineGetPreviewStatus() == kPreviewAtEnd; }));
+        const RgbPicture preview = PreviewPicture();
+        ASSERT_GT(preview.width, 0);
+        EngineStopPreview();
+        int top = 0, bottom = 0, shownTop = 0, shownBottom = 0;
+        thumbnail.PictureRows(&top, &bottom);
+        preview.PictureRows(&shownTop, &shownBottom);
+        ASSERT_GE(top, 0);
+        ASSERT_GE(shownTop, 0);
+        const int kBars = 8;
+        const double kTolerance = 10;
+        for (int b = 0; b < kBars; ++b)
+        {
+            double want[3], got[3];
+            thumbnail.MeanAt((b + 0.5) / kBars, 0.5, top, bottom, want);
+            preview.MeanAt((b + 0.5) / kBars, 0.5, shownTop, shownBottom, got);
+            EXPECT_TRUE(std::fabs(got[0] - want[0]) <= kTolerance && std::fabs(got[1] - want[1]) <= kTolerance &&
+                        std::fabs(got[2] - want[2]) <= kTolerance)
+                << "bar " << b << ": the preview's R " << got[0] << " G " << got[1] << " B " << got[2]
+                << ", the thumbnail's R " << want[0] << " G " << want[1] << " B " << want[2];
         }
     }
 }
