@@ -50,8 +50,9 @@ int X264PresetIndex(const char* preset)
     return kX264MediumHoldings;
 }
 
-// Whether x264's own option text (x264-params, x264opts) sets `key`.
-bool X264TextSets(const AVDictionary* options, const char* key)
+} // namespace
+
+bool EncoderMemory::X264TextSets(const AVDictionary* options, const char* key)
 {
     for (const char* name : {"x264-params", "x264opts"})
     {
@@ -61,7 +62,6 @@ bool X264TextSets(const AVDictionary* options, const char* key)
     }
     return false;
 }
-} // namespace
 
 int64_t EncoderMemory::X264Bytes(int64_t pictureBytes, const char* preset, int threads, int lookahead)
 {

@@ -34,6 +34,9 @@ class EncoderMemory
     // into the options where it must be held.
     static void BoundX264(AVCodecContext* encoder, AVDictionary** options, bool threadsAutomatic);
 
+    // Whether x264's own option text (x264-params, x264opts) in `options` sets `key`.
+    static bool X264TextSets(const AVDictionary* options, const char* key);
+
     // What x264 is estimated to hold at these settings, in bytes (the preset's references and
     // B-frames included).
     static int64_t X264Bytes(int64_t pictureBytes, const char* preset, int threads, int lookahead);

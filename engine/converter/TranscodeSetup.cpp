@@ -29,6 +29,9 @@
 
 #include <windows.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <errno.h>
 #include <math.h>
 #include <stdarg.h>
@@ -365,6 +368,50 @@ void SetupVideoEncoding(TranscodeRun* run, OutputStreamRecord* ost, InputStreamR
     AllocateTargetPicture(run, ost);
 }
 
+// libx264's flag for its AVX-512 routines among the instruction sets it is told to use.
+const unsigned kX264Avx512 = 1u << 16;
+
+// The instruction sets libx264 finds on this processor, by its own detection in the library the
+// encoders use; 0 when it cannot be asked.
+unsigned X264ProcessorSets()
+{
+    static const unsigned sets = [] {
+        std::string path;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* data) {
+                if (!info->dlpi_name || !strstr(info->dlpi_name, "/libx264.so"))
+                    return 0;
+                *static_cast<std::string*>(data) = info->dlpi_name;
+                return 1;
+            },
+            &path);
+        void* library = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        auto detect = library ? reinterpret_cast<unsigned (*)()>(dlsym(library, "x264_cpu_detect")) : nullptr;
+        const unsigned found = detect ? detect() : 0;
+        if (library)
+            dlclose(library);
+        return found;
+    }();
+    return sets;
+}
+
+// libx264's AVX-512 routines read bytes of its own buffers that it never set, and what it encodes
+// depends on them: on a processor with AVX-512 the pictures came out as the heap happened to be
+// left by the work before. The parts of a time split after the first, whose encoder opens on a
+// thread that encoded or scaled before, came out differently from run to run (a part of 8 s six
+// ways in six runs) and unlike the one-thread run's. libx264 is told every instruction set it
+// finds but AVX-512, unless x264's own option text names the sets.
+void KeepX264OffAvx512(AVDictionary** options)
+{
+    const unsigned sets = X264ProcessorSets();
+    if (!(sets & kX264Avx512) || EncoderMemory::X264TextSets(*options, "asm"))
+        return;
+    const std::string chosen = "asm=" + std::to_string(sets & ~kX264Avx512);
+    const AVDictionaryEntry* own = av_dict_get(*options, "x264-params", nullptr, 0);
+    const std::string text = own && own->value && *own->value ? std::string(own->value) + ":" + chosen : chosen;
+    av_dict_set(options, "x264-params", text.c_str(), 0);
+}
+
 // The threads of an encoder left to choose them: the job's share of the cores, and for x264 what
 // its pictures need of that share.
 int AutomaticEncoderThreads(const TranscodeRun* run, const OutputStreamRecord* ost)
@@ -452,7 +499,10 @@ int OpenEncoders(TranscodeRun* run, SetupError* error)
         AVDictionary* options = nullptr;
         av_dict_copy(&options, ost->setup->privateOptions, 0);
         if (strcmp(codec->name, "libx264") == 0)
+        {
             EncoderMemory::BoundX264(ost->encoder, &options, automaticThreads);
+            KeepX264OffAvx512(&options);
+        }
         media::KeepEncodedPeaks(codec, &options);
         int result = EngineOpenCodec(ost->encoder, codec, &options);
         av_dict_free(&options);

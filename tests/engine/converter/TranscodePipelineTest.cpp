@@ -116,6 +116,10 @@ TEST(TranscodePipelineTest, PipelinedOutputEqualsTheOneThreadRun)
         {rwtest::kClipAvi, "time", "avi", "-t 1 -vcodec mpeg4 -acodec libmp3lame", false},
         {rwtest::kClipAvi, "size", "avi", "-fs 400000 -vcodec mpeg4 -qscale 1 -acodec libmp3lame", false},
         {rwtest::kClipWmv, "sound", "mp3", "-ab 128", false},
+        // libx264 in every part of a split, also where a part's encoder opens on a thread that
+        // encoded the part before.
+        {rwtest::kLong25s, "x264time", "mp4", "-t 8 -vcodec libx264 -b 500 -acodec aac -ab 96", false},
+        {rwtest::kLong25s, "x264pictures", "mp4", "-t 8 -vcodec libx264 -b 500 -an", false},
     };
     for (const Case& c : cases)
     {
