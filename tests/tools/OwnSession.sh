@@ -7,21 +7,7 @@
 # folder in a copy of the test prefix (RW_SEED_PREFIX, which tools/test.sh makes; $WINEPREFIX without
 # it) with a Wine server of its own; its session is read from /proc as long as it runs.
 set -uo pipefail
-. "$(dirname "$0")/../../tools/wineprefix.sh"
-program_dir="$1"
-mkdir -p "$2"
-scratch="$(cd "$2" && pwd)"
-rm -rf "$scratch"
-mkdir -p "$scratch"
-cp -r "$program_dir" "$scratch/program"
-rw_clone_prefix "${RW_SEED_PREFIX:-$WINEPREFIX}" "$scratch/prefix"
-export WINEPREFIX="$scratch/prefix" WINEDEBUG=err+all,fixme-all
-cleanup() {
-    wineserver -k >/dev/null 2>&1
-    wineserver -w >/dev/null 2>&1
-    rm -rf "$scratch/prefix"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/ProgramCopySetup.sh" "$1" "$2"
 ours="$(cut -d' ' -f6 /proc/$$/stat)"
 # Started in the background of this script, which has no job control: the program is no process
 # group's leader, so it may leave. The launcher and Wine's loader exec one another: the id stays the

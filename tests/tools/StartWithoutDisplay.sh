@@ -8,21 +8,7 @@
 # the test prefix (RW_SEED_PREFIX, which tools/test.sh makes; $WINEPREFIX without it) with a Wine
 # server of its own, which no other test's desktop gives a display.
 set -uo pipefail
-. "$(dirname "$0")/../../tools/wineprefix.sh"
-program_dir="$1"
-mkdir -p "$2"
-scratch="$(cd "$2" && pwd)"
-rm -rf "$scratch"
-mkdir -p "$scratch"
-cp -r "$program_dir" "$scratch/program"
-rw_clone_prefix "${RW_SEED_PREFIX:-$WINEPREFIX}" "$scratch/prefix"
-export WINEPREFIX="$scratch/prefix" WINEDEBUG=err+all,fixme-all
-cleanup() {
-    wineserver -k >/dev/null 2>&1
-    wineserver -w >/dev/null 2>&1
-    rm -rf "$scratch/prefix"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/ProgramCopySetup.sh" "$1" "$2"
 fail() {
     echo "FAIL: $1"
     echo "standard error:"

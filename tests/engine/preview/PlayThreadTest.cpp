@@ -1107,6 +1107,17 @@ struct RgbPicture
     }
 };
 
+RgbPicture ReadBmp(const std::string& path);
+
+// The clip's thumbnail as the engine makes it, written in the scratch folder; empty where none was made.
+RgbPicture Thumbnail(const std::string& scratch, const char* clip)
+{
+    const std::string bmp = scratch + "/" + clip + ".bmp";
+    if (EngineMakeThumbnail(rwtest::Media(clip).c_str(), rwtest::ToWin32Path(bmp).c_str()) != 0)
+        return RgbPicture();
+    return ReadBmp(bmp);
+}
+
 // The last picture the preview showed, as the window shows it (within its letterbox's bands); empty
 // where there is none.
 RgbPicture PreviewPicture()
@@ -1189,9 +1200,7 @@ TEST_F(PlayThreadTest, HdrPicturesShowAsTheConversionMakesThem)
     conversion.rgb = rwtest::ShownRgb(converted.frame.get(), sd ? SWS_CS_ITU601 : SWS_CS_ITU709);
     ASSERT_FALSE(conversion.rgb.empty());
 
-    const std::string bmp = m_scratch + "/hdr_pq.bmp";
-    ASSERT_EQ(0, EngineMakeThumbnail(rwtest::Media(clip).c_str(), rwtest::ToWin32Path(bmp).c_str()));
-    const RgbPicture thumbnail = ReadBmp(bmp);
+    const RgbPicture thumbnail = Thumbnail(m_scratch, clip);
     ASSERT_GT(thumbnail.width, 0);
 
     ASSERT_EQ(kPreviewJobId, Start(clip));
@@ -1247,9 +1256,7 @@ TEST_F(PlayThreadTest, EveryPictureShowsInItsOwnMatrixAndRange)
     for (const char* clip : {"colour_mjpeg_640x480.avi", "colour_full_640x360.mp4", "colour_709_640x360.mp4"})
     {
         SCOPED_TRACE(clip);
-        const std::string bmp = m_scratch + "/" + clip + ".bmp";
-        ASSERT_EQ(0, EngineMakeThumbnail(rwtest::Media(clip).c_str(), rwtest::ToWin32Path(bmp).c_str()));
-        const RgbPicture thumbnail = ReadBmp(bmp);
+        const RgbPicture thumbnail = Thumbnail(m_scratch, clip);
         ASSERT_GT(thumbnail.width, 0);
         ASSERT_EQ(kPreviewJobId, Start(clip));
         ASSERT_TRUE(WaitUntil([] { return EngineGetPreviewStatus() == kPreviewAtEnd; }));
