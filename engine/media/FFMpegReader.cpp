@@ -1,6 +1,5 @@
 #include "engine/media/FFMpegReader.h"
 #include "engine/media/MediaInfo.h"
-#include "engine/media/PictureColour.h"
 #include "engine/media/ShownPicture.h"
 
 #include "common/SoundMix.h"
@@ -568,12 +567,6 @@ void FFMpegReader::QueuePicture(ReaderStream& stream, const AVFrame* frame)
                                         SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!m_scaler)
         return;
-    // The picture's codes are read in their own matrix and range (a BT.709 phone clip's red came out
-    // at 0.91 of full red through the BT.601 default). Set for every picture: the scaler kept for a
-    // JPEG-range format is made anew each time, its format being changed to the plain one inside.
-    const AVCodecParameters* par = stream.stream->codecpar;
-    media::SetScalerColour(m_scaler.get(), media::PictureMatrix(frame, par), media::IsFullRange(frame, par),
-                           media::AssumedColour(m_outputWidth, m_outputHeight).matrix, false);
     DecodedChunk chunk;
     chunk.kind = kKindVideo;
     // The scaler writes its rows in whole blocks of pixels: room behind the last row, cut off again
